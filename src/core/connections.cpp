@@ -1,0 +1,80 @@
+#include "core/connections.h"
+
+#include "core/ports.h"
+#include "core/shared_state.h"
+
+namespace fidario {
+
+Connections::Connections(SharedState& state, Notices& notices, Clock& clock)
+    : FDCnx(&clock), FDCons(FDCnx), FDCons_Aux(FDCnx), FDCnx_Vrs_Ant(&clock),
+      FDCons_Vrs_Ant(FDCnx_Vrs_Ant), m_state(state), m_notices(notices), m_clock(clock)
+{
+}
+
+bool Connections::AbreConexao()
+{
+    Fecha_Dados(QStringLiteral("AbreConexao"));
+    try {
+        FDCnx.SetPath(m_state.v_const_bd);
+        FDCnx.Open();
+        return true;
+    } catch (const std::exception& e) {
+        m_notices.Toast(QStringLiteral("Não foi possível conectar ao banco de dados: ") +
+                            QString::fromUtf8(e.what()),
+                        5000);
+        return false;
+    }
+}
+
+void Connections::Fecha_Dados(const QString& /*p_evento*/)
+{
+    // A close refused by the engine is tried once more after a pause, then only reported.
+    try {
+        FDCons.Close();
+        FDCnx.Close();
+        return;
+    } catch (const std::exception&) {
+    }
+    try {
+        m_clock.SleepMs(2000);
+        FDCons.Close();
+        FDCnx.Close();
+    } catch (const std::exception& e) {
+        try {
+            m_notices.Toast(QStringLiteral("Não foi possível fechar conexão. Erro: [C1]") +
+                                QString::fromUtf8(e.what()),
+                            5000);
+        } catch (...) {
+        }
+    }
+}
+
+bool Connections::AbreConexao_Vrs_Ant_Vrs_Atual()
+{
+    Fecha_Dados_Vrs_Ant_Vrs_Atual();
+    try {
+        FDCnx.SetPath(m_state.v_const_bd);
+        FDCnx.Open();
+        FDCnx_Vrs_Ant.SetPath(m_state.v_const_bd_vrs_ant);
+        FDCnx_Vrs_Ant.Open();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void Connections::Fecha_Dados_Vrs_Ant_Vrs_Atual()
+{
+    try {
+        FDCons.Close();
+        FDCnx.Close();
+        FDCons_Vrs_Ant.Close();
+        FDCnx_Vrs_Ant.Close();
+    } catch (const std::exception& e) {
+        m_notices.Toast(
+            QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ") + QString::fromUtf8(e.what()),
+            5000);
+    }
+}
+
+} // namespace fidario

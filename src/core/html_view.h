@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace fidario {
+
+// An embedded HTML view as the screens use it. Pages are whole HTML strings built by the
+// program; links inside them are commands to the program, reported through
+// navigationRequested and never followed by the view itself.
+class HtmlView : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~HtmlView() override = default;
+
+    // The widget to put in a layout (null for views without one, as in tests).
+    virtual QWidget* widget() = 0;
+
+    // Replaces the current page; loadFinished follows.
+    virtual void loadHtml(const QString& html) = 0;
+    // Runs one call of a function the page defines. No result is read; errors are ignored.
+    virtual void runScript(const QString& script) = 0;
+    // Abandons a navigation in progress; the current page stays.
+    virtual void stop() = 0;
+    // The address the view last tried to open.
+    virtual QString currentAddress() const = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual bool isEnabled() const = 0;
+    virtual void setVisible(bool visible) = 0;
+
+Q_SIGNALS:
+    // A link the user followed, in the form the engine reports it. Delivered queued, outside
+    // the engine's own callback, so a handler may open a modal screen.
+    void navigationRequested(const QString& address);
+    void loadFinished();
+    void loadFailed();
+};
+
+// Screens get their views from a factory so tests can hand out fakes.
+using HtmlViewFactory = std::function<std::unique_ptr<HtmlView>(QWidget* parent)>;
+
+} // namespace fidario

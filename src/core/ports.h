@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace fidario {
+
+// What the logic needs from the outside world. The screens and the executable implement these;
+// tests use recording fakes. Nothing here may pull in widgets.
+
+// Short notices and modal messages shown to the user.
+class Notices {
+public:
+    virtual ~Notices() = default;
+    // A short notice. The duration is accepted for the callers' sake and has no effect.
+    virtual void Toast(const QString& pMsg, int pDuration) = 0;
+    // A modal message box with an OK button.
+    virtual void MessageBox(const QString& text) = 0;
+    // A modal Yes/No question; true for Yes.
+    virtual bool Question(const QString& text) = 0;
+};
+
+// The desktop's notification service: present a notification by name, withdraw it by name.
+class DesktopNotifier {
+public:
+    virtual ~DesktopNotifier() = default;
+    virtual void Present(const QString& name, const QString& title, const QString& body,
+                         bool sound) = 0;
+    virtual void Withdraw(const QString& name) = 0;
+};
+
+// Time: the current local time and a blocking wait (the database retries a failed close).
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime Now() const = 0;
+    virtual void SleepMs(int ms) = 0;
+};
+
+// The real clock.
+class SystemClock final : public Clock {
+public:
+    QDateTime Now() const override;
+    void SleepMs(int ms) override;
+};
+
+} // namespace fidario

@@ -1,0 +1,317 @@
+#include "core/config_row.h"
+#include "core/connections.h"
+#include "core/shared_state.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace fidario;
+using fidario::test::FakeClock;
+using fidario::test::RecordingNotices;
+
+namespace {
+
+// A working folder with db/ and a small hand-made database.
+class DatabaseTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkpath(QStringLiteral("db"));
+        state.v_const_bd = dir.path() + QStringLiteral("/db/qlx_2000.db");
+    }
+
+    void createFixture()
+    {
+        Database db;
+        db.SetPath(state.v_const_bd);
+        db.Open();
+        db.Exec(QStringLiteral(
+            "CREATE TABLE QLX_TB_ASSUNTO (ASS_CODIGO INTEGER PRIMARY KEY, ASS_DESCRICAO TEXT);"
+            "CREATE TABLE QLX_TB_FAV_ASSUNTO (NUM_CODIGO INTEGER, ASS_CODIGO INTEGER "
+            "  REFERENCES QLX_TB_ASSUNTO(ASS_CODIGO), UNIQUE (NUM_CODIGO, ASS_CODIGO));"
+            "CREATE TABLE QLX_TB_CONF (CNF_CODIGO INTEGER PRIMARY KEY, CNF_Q INTEGER, "
+            "  CNF_DT_ULT_ALT_Q TEXT, CNF_CRIA_BKP INTEGER, CNF_DT_ULT_ALT_CRIA_BKP TEXT);"
+            "INSERT INTO QLX_TB_CONF VALUES (1, 5, 'x', 0, 'x'), (3, 0, NULL, 7, NULL), "
+            "  (4, 9, 'y', 0, 'y');"
+            "INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração');"
+            "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (184, 1);"));
+        db.Close();
+    }
+
+    QTemporaryDir dir;
+    SharedState state;
+    RecordingNotices notices;
+    FakeClock clock;
+};
+
+TEST_F(DatabaseTest, OpensAndReadsRowsByName)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    {
+        CloseOnExit done(cnx, QStringLiteral("test"));
+        cnx.FDCons.SetSql(QStringLiteral("SELECT ASS_CODIGO, ASS_DESCRICAO FROM QLX_TB_ASSUNTO"));
+        cnx.FDCons.Open();
+        ASSERT_EQ(cnx.FDCons.RecordCount(), 1);
+        EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ass_descricao")), QStringLiteral("Oração"));
+        EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ASS_CODIGO")), QStringLiteral("1"));
+        EXPECT_THROW(cnx.FDCons.Field(QStringLiteral("NOPE")), DbError);
+    }
+    EXPECT_FALSE(cnx.FDCnx.IsOpen());
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(DatabaseTest, OpeningWhileOpenClosesFirst)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    cnx.FDCons.SetSql(QStringLiteral("SELECT * FROM QLX_TB_ASSUNTO"));
+    cnx.FDCons.Open();
+    ASSERT_TRUE(cnx.FDCons.IsActive());
+    ASSERT_TRUE(cnx.AbreConexao());
+    EXPECT_FALSE(cnx.FDCons.IsActive());
+    EXPECT_TRUE(cnx.FDCnx.IsOpen());
+    cnx.Fecha_Dados(QStringLiteral("test"));
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(DatabaseTest, MissingFileIsCreatedEmptyAndQueriesReportMissingTable)
+{
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    EXPECT_TRUE(QFile::exists(state.v_const_bd));
+    cnx.FDCons.SetSql(QStringLiteral("SELECT * FROM QLX_VW_DADOS"));
+    try {
+        cnx.FDCons.Open();
+        FAIL() << "query on an empty file succeeded";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("no such table: QLX_VW_DADOS"));
+    }
+    cnx.Fecha_Dados(QStringLiteral("test"));
+}
+
+TEST_F(DatabaseTest, OpenFailuresGiveTheConnectMessage)
+{
+    struct Case {
+        const char* what;
+        std::function<void(DatabaseTest&)> prepare;
+        QString error;
+    };
+    const QList<Case> cases = {
+        {"missing db folder",
+         [](DatabaseTest& t) { t.state.v_const_bd = t.dir.path() + "/nodb/qlx_2000.db"; },
+         QStringLiteral("unable to open database file")},
+        {"not an SQLite file",
+         [](DatabaseTest& t) {
+             QFile f(t.state.v_const_bd);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(4096, 'x'));
+         },
+         QStringLiteral("file is not a database")},
+        {"a folder in place of the file",
+         [](DatabaseTest& t) { QDir().mkpath(t.state.v_const_bd); },
+         QStringLiteral("unable to open database file")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        QDir(state.v_const_bd).removeRecursively();
+        QFile::remove(state.v_const_bd);
+        c.prepare(*this);
+        notices.toasts.clear();
+        Connections cnx(state, notices, clock);
+        EXPECT_FALSE(cnx.AbreConexao());
+        EXPECT_FALSE(cnx.FDCnx.IsOpen());
+        EXPECT_EQ(notices.toasts,
+                  QStringList{QStringLiteral("Não foi possível conectar ao banco de dados: ") + c.error});
+    }
+}
+
+TEST_F(DatabaseTest, CloseRefusedTwiceReportsOnceAndGoesOn)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    // A statement left alive makes SQLite refuse to close the connection.
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(cnx.FDCnx.Handle(), "SELECT 1", -1, &st, nullptr), SQLITE_OK);
+    cnx.Fecha_Dados(QStringLiteral("Indice_Geral"));
+    EXPECT_EQ(clock.sleeps, QList<int>{2000});
+    ASSERT_EQ(notices.toasts.size(), 1);
+    EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Não foi possível fechar conexão. Erro: [C1]")));
+    EXPECT_TRUE(notices.toasts[0].contains(QStringLiteral("unfinalized")));
+    sqlite3_finalize(st);
+    // The next operation opens again as usual.
+    notices.toasts.clear();
+    ASSERT_TRUE(cnx.AbreConexao());
+    cnx.FDCons.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_ASSUNTO"));
+    cnx.FDCons.Open();
+    EXPECT_EQ(cnx.FDCons.FieldAsInteger(QStringLiteral("N")), 1);
+    cnx.Fecha_Dados(QStringLiteral("test"));
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(DatabaseTest, CloseRefusedOnceSucceedsOnRetryWithoutMessage)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(cnx.FDCnx.Handle(), "SELECT 1", -1, &st, nullptr), SQLITE_OK);
+    clock.onSleep = [&] { sqlite3_finalize(st); };
+    cnx.Fecha_Dados(QStringLiteral("test"));
+    EXPECT_EQ(clock.sleeps, QList<int>{2000});
+    EXPECT_FALSE(cnx.FDCnx.IsOpen());
+    EXPECT_TRUE(notices.toasts.isEmpty());
+}
+
+TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndReportsCloseFailure)
+{
+    createFixture();
+    state.v_const_bd_vrs_ant = dir.path() + QStringLiteral("/db/qlx_1101.db");
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao_Vrs_Ant_Vrs_Atual());
+    EXPECT_TRUE(cnx.FDCnx.IsOpen());
+    EXPECT_TRUE(cnx.FDCnx_Vrs_Ant.IsOpen());
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(cnx.FDCnx_Vrs_Ant.Handle(), "SELECT 1", -1, &st, nullptr),
+              SQLITE_OK);
+    cnx.Fecha_Dados_Vrs_Ant_Vrs_Atual();
+    ASSERT_EQ(notices.toasts.size(), 1);
+    EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ")));
+    sqlite3_finalize(st);
+
+    notices.toasts.clear();
+    state.v_const_bd_vrs_ant = dir.path() + QStringLiteral("/missing/qlx.db");
+    EXPECT_FALSE(cnx.AbreConexao_Vrs_Ant_Vrs_Atual());
+    EXPECT_TRUE(notices.toasts.isEmpty());
+    cnx.Fecha_Dados_Vrs_Ant_Vrs_Atual();
+}
+
+TEST_F(DatabaseTest, EveryConnectionEnforcesForeignKeysAndUniqueness)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    CloseOnExit done(cnx, QStringLiteral("test"));
+    cnx.FDCons.SetSql(QStringLiteral("DELETE FROM QLX_TB_ASSUNTO WHERE ASS_CODIGO = 1"));
+    try {
+        cnx.FDCons.ExecSql();
+        FAIL() << "deleting a subject in use succeeded";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("FOREIGN KEY constraint failed"));
+    }
+    cnx.FDCons.SetSql(QStringLiteral("INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (184, 1)"));
+    try {
+        cnx.FDCons.ExecSql();
+        FAIL() << "a repeated link was inserted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("UNIQUE")));
+    }
+}
+
+TEST_F(DatabaseTest, NewFilesGetAutoVacuum)
+{
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    CloseOnExit done(cnx, QStringLiteral("test"));
+    cnx.FDCnx.Exec(QStringLiteral("CREATE TABLE T (A)"));
+    cnx.FDCons.SetSql(QStringLiteral("PRAGMA auto_vacuum"));
+    cnx.FDCons.Open();
+    EXPECT_EQ(cnx.FDCons.FieldAsInteger(QStringLiteral("auto_vacuum")), 1);
+}
+
+TEST_F(DatabaseTest, RegisteredFunctions)
+{
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    CloseOnExit done(cnx, QStringLiteral("test"));
+    const struct {
+        const char* sql;
+        QVariant expected;
+    } cases[] = {
+        {"SELECT NOW() AS R", QStringLiteral("2026-12-15 10:30:00")},
+        {"SELECT LPAD(7, 5, 0) AS R", QStringLiteral("00007")},
+        {"SELECT LPAD(2865, 5, 0) AS R", QStringLiteral("02865")},
+        {"SELECT LPAD(123456, 5, 0) AS R", QStringLiteral("123456")},
+        {"SELECT LPAD('ab', 4, 'x') AS R", QStringLiteral("xxab")},
+        {"SELECT LPAD('', 3, 0) AS R", QStringLiteral("000")},
+        {"SELECT LPAD(NULL, 5, 0) AS R", QVariant()},
+        {"SELECT UPPER('ação é') AS R", QStringLiteral("AçãO é")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        cnx.FDCons.SetSql(QString::fromUtf8(c.sql));
+        cnx.FDCons.Open();
+        EXPECT_EQ(cnx.FDCons.Field(QStringLiteral("R")), c.expected);
+    }
+}
+
+TEST_F(DatabaseTest, ResultsAreReadUpToTwelveThousandRows)
+{
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    CloseOnExit done(cnx, QStringLiteral("test"));
+    cnx.FDCons.SetSql(QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                                     "FROM N WHERE I < :last) SELECT I FROM N"));
+    cnx.FDCons.Bind(QStringLiteral(":last"), 12005);
+    cnx.FDCons.Open();
+    EXPECT_EQ(cnx.FDCons.RecordCount(), Query::MaxRows);
+    int walked = 0;
+    qint64 last = 0;
+    for (cnx.FDCons.First(); !cnx.FDCons.Eof(); cnx.FDCons.Next(), ++walked)
+        last = cnx.FDCons.FieldAsInteger(QStringLiteral("I"));
+    EXPECT_EQ(walked, 12000);
+    EXPECT_EQ(last, 12000);
+}
+
+TEST_F(DatabaseTest, BoundTextIsStoredAsTyped)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    CloseOnExit done(cnx, QStringLiteral("test"));
+    const QString typed = QStringLiteral("O'Neil'); DROP TABLE QLX_TB_ASSUNTO; --");
+    cnx.FDCons.SetSql(QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (:c, :d)"));
+    cnx.FDCons.Bind(QStringLiteral(":c"), 2);
+    cnx.FDCons.Bind(QStringLiteral(":d"), typed);
+    EXPECT_EQ(cnx.FDCons.ExecSql(), 1);
+    cnx.FDCons.SetSql(QStringLiteral("SELECT ASS_DESCRICAO FROM QLX_TB_ASSUNTO WHERE ASS_CODIGO = ?"));
+    cnx.FDCons.Bind(1, 2);
+    cnx.FDCons.Open();
+    EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ASS_DESCRICAO")), typed);
+}
+
+TEST_F(DatabaseTest, CountersChangeOnlyTheConfigurationRow)
+{
+    createFixture();
+    Connections cnx(state, notices, clock);
+    ASSERT_TRUE(cnx.AbreConexao());
+    CloseOnExit done(cnx, QStringLiteral("test"));
+    config_row::RaiseCounter(cnx.FDCons, QStringLiteral("CNF_Q"));
+    config_row::RaiseCounter(cnx.FDCons, QStringLiteral("CNF_Q"));
+    config_row::RaiseCounter(cnx.FDCons, QStringLiteral("CNF_CRIA_BKP"));
+    EXPECT_THROW(config_row::RaiseCounter(cnx.FDCons, QStringLiteral("CNF_Q = 0; --")), DbError);
+
+    cnx.FDCons.SetSql(QStringLiteral("SELECT * FROM QLX_TB_CONF ORDER BY CNF_CODIGO"));
+    cnx.FDCons.Open();
+    ASSERT_EQ(cnx.FDCons.RecordCount(), 3);
+    EXPECT_EQ(cnx.FDCons.FieldAsInteger(QStringLiteral("CNF_Q")), 5);
+    cnx.FDCons.Next();
+    EXPECT_EQ(cnx.FDCons.FieldAsInteger(QStringLiteral("CNF_Q")), 2);
+    EXPECT_EQ(cnx.FDCons.FieldAsInteger(QStringLiteral("CNF_CRIA_BKP")), 8);
+    EXPECT_EQ(cnx.FDCons.FieldAsDateTime(QStringLiteral("CNF_DT_ULT_ALT_Q")), clock.now);
+    EXPECT_EQ(cnx.FDCons.FieldAsDateTime(QStringLiteral("CNF_DT_ULT_ALT_CRIA_BKP")), clock.now);
+    cnx.FDCons.Next();
+    EXPECT_EQ(cnx.FDCons.FieldAsInteger(QStringLiteral("CNF_Q")), 9);
+    EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("CNF_DT_ULT_ALT_Q")), QStringLiteral("y"));
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+#include "support/temp_book.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace fidario::test {
+
+bool WriteDemoBook(const QString& path, bool small)
+{
+    QStringList args;
+    if (small)
+        args << QStringLiteral("--small");
+    args << path;
+    QProcess p;
+    p.start(QStringLiteral(FIDARIO_DEMO_BOOK_EXE), args);
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit &&
+           p.exitCode() == 0;
+}
+
+static QString cachedFullBook()
+{
+    // One full book per build, kept beside the generator and rebuilt when it is newer.
+    const QString exe = QStringLiteral(FIDARIO_DEMO_BOOK_EXE);
+    const QString cached = exe + QStringLiteral(".full.db");
+    QFileInfo c(cached), e(exe);
+    if (!c.exists() || c.lastModified() < e.lastModified()) {
+        const QString tmp = cached + QStringLiteral(".tmp");
+        QFile::remove(tmp);
+        if (!WriteDemoBook(tmp, false))
+            return {};
+        QFile::remove(cached);
+        if (!QFile::rename(tmp, cached))
+            return {};
+    }
+    return cached;
+}
+
+TempBook::TempBook(Size size)
+{
+    if (!m_dir.isValid())
+        return;
+    if (size == None) {
+        m_ok = true;
+        return;
+    }
+    QDir().mkpath(dbDir());
+    if (size == Small) {
+        m_ok = WriteDemoBook(dbPath(), true);
+    } else {
+        const QString full = cachedFullBook();
+        m_ok = !full.isEmpty() && QFile::copy(full, dbPath());
+    }
+}
+
+} // namespace fidario::test

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace fidario::test {
+
+// A working folder in a temporary directory with db/qlx_2000.db written by the demo-book
+// generator (the small book by default). The full book is generated once per test run and
+// copied, since writing it takes a while.
+class TempBook {
+public:
+    enum Size { Small, Full, None };
+    explicit TempBook(Size size = Small);
+
+    QString workDir() const { return m_dir.path(); }
+    QString dbDir() const { return m_dir.path() + QStringLiteral("/db"); }
+    QString dbPath() const { return dbDir() + QStringLiteral("/qlx_2000.db"); }
+    bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// Runs the demo-book generator; returns true on success.
+bool WriteDemoBook(const QString& path, bool small);
+
+} // namespace fidario::test
