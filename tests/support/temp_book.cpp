@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -24,6 +26,11 @@ static QString cachedFullBook()
     // One full book per build, kept beside the generator and rebuilt when it is newer.
     const QString exe = QStringLiteral(FIDARIO_DEMO_BOOK_EXE);
     const QString cached = exe + QStringLiteral(".full.db");
+    // Test programs may start together; one writes the book while the others wait.
+    QLockFile lock(cached + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(300000))
+        return {};
     QFileInfo c(cached), e(exe);
     if (!c.exists() || c.lastModified() < e.lastModified()) {
         const QString tmp = cached + QStringLiteral(".tmp");
