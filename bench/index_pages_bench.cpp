@@ -1,0 +1,83 @@
+// Building the brief and general index pages on the full demo book, as at start-up.
+
+#include "bench_book.h"
+#include "core/connections.h"
+#include "core/ports.h"
+#include "core/shared_state.h"
+#include "pages/index_pages.h"
+#include "pages/page_frame.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace fidario;
+
+namespace
+{
+
+class QuietNotices : public Notices
+{
+public:
+    void Toast(const QString&, int) override { ++count; }
+    void MessageBox(const QString&) override { ++count; }
+    bool Question(const QString&) override { return false; }
+    int count = 0;
+};
+
+struct Fixture {
+    SharedState state;
+    QuietNotices notices;
+    SystemClock clock;
+    Connections cnx{state, notices, clock};
+    bool ok = false;
+    Fixture()
+    {
+        const QString dir = bench::FullBookWorkDir();
+        state.v_const_bd = dir + QStringLiteral("/db/qlx_2000.db");
+        ok = !dir.isEmpty();
+    }
+};
+
+void BM_Indice(benchmark::State& s)
+{
+    SharedState state;
+    for (auto _ : s)
+        benchmark::DoNotOptimize(Indice(state));
+}
+BENCHMARK(BM_Indice)->Unit(benchmark::kMicrosecond);
+
+void BM_Indice_Geral(benchmark::State& s)
+{
+    Fixture f;
+    if (!f.ok) {
+        s.SkipWithError("no demo book");
+        return;
+    }
+    qsizetype size = 0;
+    for (auto _ : s) {
+        const QString page = Indice_Geral(f.cnx, f.state);
+        size = page.size();
+        benchmark::DoNotOptimize(page);
+    }
+    s.counters["page_chars"] = static_cast<double>(size);
+    if (f.notices.count || size < 10000)
+        s.SkipWithError("the database reported an error");
+}
+BENCHMARK(BM_Indice_Geral)->Unit(benchmark::kMillisecond);
+
+// The copy with the size put in, made at every load of the stored page.
+void BM_ApplyTextSize_Geral(benchmark::State& s)
+{
+    Fixture f;
+    if (!f.ok) {
+        s.SkipWithError("no demo book");
+        return;
+    }
+    const QString page = Indice_Geral(f.cnx, f.state);
+    for (auto _ : s)
+        benchmark::DoNotOptimize(ApplyTextSize(page, QStringLiteral("1.3")));
+}
+BENCHMARK(BM_ApplyTextSize_Geral)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

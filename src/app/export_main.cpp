@@ -1,0 +1,171 @@
+// fidario-export: prints a page exactly as the program would load it, built from
+// db/qlx_2000.db under the current folder. Links the core library only.
+
+#include "core/connections.h"
+#include "core/ports.h"
+#include "core/shared_state.h"
+#include "pages/index_pages.h"
+#include "pages/page_frame.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+using namespace fidario;
+
+// Messages of the database layer go to stderr.
+class PrintingNotices final : public Notices
+{
+public:
+    void Toast(const QString& pMsg, int) override
+    {
+        print(pMsg);
+        ++failures;
+    }
+    void MessageBox(const QString& text) override
+    {
+        print(text);
+        ++failures;
+    }
+    bool Question(const QString& text) override
+    {
+        print(text);
+        return false;
+    }
+    int failures = 0;
+
+private:
+    static void print(const QString& text)
+    {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    }
+};
+
+struct Context {
+    SharedState state;
+    PrintingNotices notices;
+    SystemClock clock;
+    Connections cnx{state, notices, clock};
+};
+
+// A command prints one page to stdout; it returns false (and says why on stderr) when its
+// arguments are wrong.
+struct Command {
+    const char* name;
+    const char* args;
+    const char* help;
+    std::function<bool(Context&, const QStringList&, QString& page)> run;
+};
+
+bool indexPage(Context& ctx, const QStringList& args, QString& page)
+{
+    if (args.size() != 1) {
+        std::fprintf(stderr, "index: expected one index kind\n");
+        return false;
+    }
+    const QString kind = args.first().toUpper();
+    if (kind == QLatin1String("I")) {
+        page = Indice(ctx.state);
+    } else if (kind == QLatin1String("G")) {
+        page = Indice_Geral(ctx.cnx, ctx.state);
+    } else {
+        std::fprintf(stderr, "index: unknown index kind '%s' (expected I or G)\n",
+                     args.first().toUtf8().constData());
+        return false;
+    }
+    return true;
+}
+
+bool searchTipsPage(Context& ctx, const QStringList& args, QString& page)
+{
+    if (args.size() > 1 || (args.size() == 1 && args.first() != QLatin1String("--shown"))) {
+        std::fprintf(stderr, "tips: the only option is --shown\n");
+        return false;
+    }
+    MontaInicioPesq(ctx.cnx, ctx.state);
+    page = args.isEmpty() ? ctx.state.v_inicio_pesq : ctx.state.v_inicio_pesq_vendo_dica;
+    return true;
+}
+
+const std::vector<Command>& commands()
+{
+    static const std::vector<Command> table{
+        {"index", "I|G", "the brief (I) or general (G) index page", indexPage},
+        {"tips", "[--shown]", "the search tips page, folded or unfolded", searchTipsPage},
+    };
+    return table;
+}
+
+void usage()
+{
+    std::fprintf(stderr, "usage: fidario-export [--size EM] COMMAND ARGS...\n"
+                         "Prints a page as the program would load it, reading db/qlx_2000.db "
+                         "under the current folder.\n\n"
+                         "options:\n"
+                         "  --size EM   text size in em put into the page (default 1)\n\n"
+                         "commands:\n");
+    for (const Command& c : commands())
+        std::fprintf(stderr, "  %-6s %-10s %s\n", c.name, c.args, c.help);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+
+    Context ctx;
+    const int sizeAt = args.indexOf(QStringLiteral("--size"));
+    if (sizeAt >= 0) {
+        bool ok = false;
+        const double size =
+            sizeAt + 1 < args.size() ? QLocale::c().toDouble(args.at(sizeAt + 1), &ok) : 0.0;
+        if (!ok || !std::isfinite(size) || size <= 0) {
+            std::fprintf(stderr, "--size needs a positive number such as 1.3\n");
+            usage();
+            return 2;
+        }
+        ctx.state.v_tam_letra_web = size;
+        args.remove(sizeAt, 2);
+    }
+    Tam_letra_web_Para_str(ctx.state, ctx.notices);
+
+    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
+        args.first() == QLatin1String("-h")) {
+        usage();
+        return args.isEmpty() ? 2 : 0;
+    }
+
+    const QString name = args.takeFirst();
+    for (const Command& c : commands()) {
+        if (name != QLatin1String(c.name))
+            continue;
+        ctx.state.v_caminho_app = QDir::currentPath();
+        ctx.state.v_caminho_db = ctx.state.v_caminho_app + QStringLiteral("/db");
+        ctx.state.v_const_bd = ctx.state.v_caminho_db + QStringLiteral("/qlx_2000.db");
+        QString page;
+        if (!c.run(ctx, args, page)) {
+            usage();
+            return 2;
+        }
+        const QByteArray out = ApplyTextSize(page, ctx.state.v_tam_letra_web_str).toUtf8();
+        std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
+        std::fflush(stdout);
+        // The page is printed even when the database failed (it then carries the failure
+        // text), but the exit code tells.
+        return ctx.notices.failures > 0 ? 1 : 0;
+    }
+    std::fprintf(stderr, "unknown command '%s'\n", name.toUtf8().constData());
+    usage();
+    return 2;
+}

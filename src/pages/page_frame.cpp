@@ -1,0 +1,367 @@
+#include "pages/page_frame.h"
+
+#include "core/connections.h"
+#include "core/ports.h"
+#include "core/shared_state.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+// Resources of a static library are registered by hand: nothing else references them.
+static void initPagePictures()
+{
+    Q_INIT_RESOURCE(pages);
+}
+
+namespace fidario
+{
+
+namespace
+{
+
+QString pictureUrl(const QString& resource, const char* mimeType)
+{
+    static const bool registered = (initPagePictures(), true);
+    Q_UNUSED(registered);
+    QFile f(resource);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly))
+        data = f.readAll();
+    return QStringLiteral("data:") + QLatin1String(mimeType) + QStringLiteral(";base64,") +
+           QString::fromLatin1(data.toBase64());
+}
+
+const QString& viewScriptText()
+{
+    static const QString text =
+        QStringLiteral("<style>.localizador{}</style>"
+                       "<script type=\"text/javascript\">"
+                       "function mais_letra(p_id, p_tam){"
+                       "var v_tam = parseFloat(String(p_tam).replace(\",\", \".\"));"
+                       "document.getElementById(p_id).style.fontSize = v_tam + \"em\";}"
+                       "function menos_letra(p_id, p_tam){"
+                       "var v_tam = parseFloat(String(p_tam).replace(\",\", \".\"));"
+                       "document.getElementById(p_id).style.fontSize = v_tam + \"em\";}"
+                       // Scrolling to the element instead of setting location.hash keeps the view
+                       // from reporting a navigation.
+                       "function pos_marca_leitura(){"
+                       "document.getElementById(\"id_marca_da_leitura\").scrollIntoView(true);}"
+                       "function pos_marca_leitura_ult(){"
+                       "document.getElementById(\"id_marca_da_leitura_ult\").scrollIntoView(true);}"
+                       "function pos_id_num(p_num){"
+                       "document.getElementById(\"id_num\" + p_num).scrollIntoView(true);}"
+                       "function hide_pos_id_ind(p_loc){"
+                       "document.getElementById(\"id_loc_ind\" + p_loc).style.display = \"none\";}"
+                       "function pos_id_ind(p_loc){"
+                       "document.getElementById(\"id_loc_ind\" + p_loc).style.display = \"block\";}"
+                       "</script>");
+    return text;
+}
+
+const QString& bodyStyleText(bool bold)
+{
+    static const QString plain =
+        QStringLiteral("<style type=\"text/css\">body{color: #663300 !important; "
+                       "background-image: url(\"") +
+        BackgroundPictureUrl() + QStringLiteral("\");}</style>");
+    static const QString boldText =
+        QStringLiteral("<style type=\"text/css\">body{color: #663300 !important; "
+                       "font-weight: bold; background-image: url(\"") +
+        BackgroundPictureUrl() + QStringLiteral("\");}</style>");
+    return bold ? boldText : plain;
+}
+
+} // namespace
+
+QString EngineModeLine()
+{
+    return QStringLiteral("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\" />");
+}
+
+QString ViewportLine()
+{
+    return QStringLiteral("<meta name=\"viewport\" content=\"width=device-width initial-scale=1, "
+                          "user-scalable=no, minimum-scale=1, maximum-scale=1\" />");
+}
+
+QString ViewScript()
+{
+    return viewScriptText();
+}
+
+QString LinkStyle(const QString& extraRules)
+{
+    return QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none; "
+                          "color: #663300 !important;}") +
+           extraRules + QStringLiteral("</style>");
+}
+
+QString BodyStyle(bool bold)
+{
+    return bodyStyleText(bold);
+}
+
+QString TextBlockOpen(const QString& id)
+{
+    return QStringLiteral("   <div id=\"") + id +
+           QStringLiteral("\" style=\"font-size: _TAMANHO-LETRA_em; text-align: justify;\">");
+}
+
+QString TextBlockClose()
+{
+    return QStringLiteral("   </div>");
+}
+
+QString BackgroundPictureUrl()
+{
+    static const QString url = pictureUrl(QStringLiteral(":/pages/fundo.jpg"), "image/jpeg");
+    return url;
+}
+
+QString ArrowDownPictureUrl()
+{
+    static const QString url = pictureUrl(QStringLiteral(":/pages/seta_baixo.png"), "image/png");
+    return url;
+}
+
+QString ArrowUpPictureUrl()
+{
+    static const QString url = pictureUrl(QStringLiteral(":/pages/seta_cima.png"), "image/png");
+    return url;
+}
+
+QString IndexPage(const QString& blockId, IndexPageStyle style, const QString& engineModeLine,
+                  const QString& entries, const QString& closing)
+{
+    const bool brief = style == IndexPageStyle::Brief;
+    QString page;
+    page.reserve(entries.size() + closing.size() + 8192);
+    page += QStringLiteral("<html><head>");
+    page += engineModeLine;
+    page += ViewportLine();
+    page += viewScriptText();
+    page += LinkStyle(QStringLiteral("  ul{margin: 0em 0 6px 0px; margin-left: -18px;}"));
+    page += bodyStyleText(brief);
+    page += QStringLiteral("</head><body>");
+    page += TextBlockOpen(blockId);
+    page +=
+        brief ? QStringLiteral(
+                    "<p style=\"text-align: center;\"><i>(Clique no item para ver o texto)</i></p>")
+              : QStringLiteral("<p style=\"text-align: center;\"><i><b>(Clique no item para "
+                               "ver o texto)</b></i></p>");
+    page += QStringLiteral("<style> ul.limpa {   list-style-type: none; }</style>");
+    page += entries;
+    page += closing;
+    page += TextBlockClose();
+    page += QStringLiteral("</body></html>");
+    return page;
+}
+
+QString ApplyTextSize(const QString& page, const QString& size)
+{
+    QString copy = page;
+    copy.replace(kTamanhoLetra, size, Qt::CaseInsensitive);
+    return copy;
+}
+
+QString FormatTextSizeValue(double value)
+{
+    if (!std::isfinite(value))
+        throw std::domain_error("tamanho de letra inválido");
+    if (value == 0.0)
+        return QStringLiteral("0");
+
+    // Fifteen significant digits in scientific form, e.g. "-1.38777878078145e-16".
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    if (res.ec != std::errc())
+        throw std::runtime_error("falha ao formatar o tamanho de letra");
+    std::string_view sci(buf, static_cast<size_t>(res.ptr - buf));
+    const bool negative = sci.front() == '-';
+    if (negative)
+        sci.remove_prefix(1);
+    const size_t e = sci.find('e');
+    std::string digits(1, sci[0]);
+    digits += sci.substr(2, e - 2);
+    int exponent = 0;
+    const std::string_view expText = sci.substr(e + 1);
+    std::from_chars(expText.data() + (expText.front() == '+' ? 1 : 0),
+                    expText.data() + expText.size(), exponent);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= -5 && exponent < 15) {
+        const int n = static_cast<int>(digits.size());
+        if (exponent < 0) {
+            out += "0.";
+            out.append(static_cast<size_t>(-exponent - 1), '0');
+            out += digits;
+        } else if (n <= exponent + 1) {
+            out += digits;
+            out.append(static_cast<size_t>(exponent + 1 - n), '0');
+        } else {
+            out += digits.substr(0, static_cast<size_t>(exponent + 1));
+            out += '.';
+            out += digits.substr(static_cast<size_t>(exponent + 1));
+        }
+    } else {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += '.';
+            out += digits.substr(1);
+        }
+        out += 'E';
+        out += std::to_string(exponent);
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString Tam_letra_web_Para_str(SharedState& state, Notices& notices)
+{
+    try {
+        QString text = FormatTextSizeValue(state.v_tam_letra_web);
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        state.v_tam_letra_web_str = text;
+    } catch (const std::exception& e) {
+        state.v_tam_letra_web_str = QStringLiteral("15");
+        notices.Toast(QStringLiteral("Erro[P49]: ") + QString::fromUtf8(e.what()), 3);
+    }
+    return state.v_tam_letra_web_str;
+}
+
+TextSizeChange ChangeTextSize(SharedState& state, Notices& notices, TextSizeStep step)
+{
+    TextSizeChange change;
+    const bool larger = step == TextSizeStep::Larger;
+    // The small tolerance lets the size land on the bound despite the drift of repeated 0.1s.
+    if (!larger && !(state.v_tam_letra_web - 0.1 >= kTamLetraWebMin - 1e-9))
+        return change;
+    state.v_tam_letra_web += larger ? 0.1 : -0.1;
+    Tam_letra_web_Para_str(state, notices);
+    state.v_tam_letra += larger ? 1 : -1;
+    change.applied = true;
+    change.labelPoints = larger ? 1 : -1;
+    change.indexScripts = IndexViewTextSizeScripts(step, state.v_tam_letra_web_str);
+    return change;
+}
+
+QStringList IndexViewTextSizeScripts(TextSizeStep step, const QString& size)
+{
+    const QString fn =
+        step == TextSizeStep::Larger ? QStringLiteral("mais_letra") : QStringLiteral("menos_letra");
+    const auto call = [&size](const QString& function, const char* id) -> QString {
+        return function + QStringLiteral("(\"") + QLatin1String(id) + QStringLiteral("\",\"") +
+               size + QStringLiteral("\")");
+    };
+    // The liturgical block is always resized with mais_letra; both functions do the same.
+    return {call(fn, "id_div_ind"), call(fn, "id_div_ind_geral"), call(fn, "id_div_ind_analitico"),
+            call(QStringLiteral("mais_letra"), "id_div_ind_liturgico")};
+}
+
+// ---- Search tips ----
+
+QString HighlightTipsExample(const QString& paragraphHtml)
+{
+    static const QRegularExpression words(QStringLiteral("(Jesus|desígnio de Deus|coração)"),
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::UseUnicodePropertiesOption);
+    QString out = paragraphHtml;
+    out.replace(words, QStringLiteral("<strong style=\"background: yellow;\">\\1</strong>"));
+    return out;
+}
+
+QString SearchTipsPage(bool tipsShown, const QString& example)
+{
+    QString page;
+    page.reserve(8192 + example.size());
+    page += QStringLiteral("<html><head>");
+    page += ViewportLine();
+    page += viewScriptText();
+    page += QStringLiteral("<script type=\"text/javascript\">"
+                           "function hab_dica(){"
+                           "var v_div = document.getElementById(\"id_hab_dica\");"
+                           "var v_img = document.getElementById(\"id_img_down\");"
+                           "if (v_div.style.display == \"none\") {"
+                           "v_div.style.display = \"block\"; v_img.src = \"") +
+            ArrowUpPictureUrl() +
+            QStringLiteral("\";} else {v_div.style.display = \"none\"; v_img.src = \"") +
+            ArrowDownPictureUrl() + QStringLiteral("\";}}</script>");
+    page += LinkStyle();
+    page += bodyStyleText(false);
+    page += QStringLiteral("</head><body>");
+    page += TextBlockOpen(QStringLiteral("id_div_pesq"));
+    page +=
+        QStringLiteral("<table><tr><td><a href=\"http://dicapesq.dic\" "
+                       "style=\"font-size: _TAMANHO-LETRA_em;\"><u>Dicas para pesquisa</u></a></td>"
+                       "<td><a href=\"http://dicapesq.dic\"><img id=\"id_img_down\" src=\"");
+    page += tipsShown ? ArrowUpPictureUrl() : ArrowDownPictureUrl();
+    page += QStringLiteral("\" width=\"12\" height=\"12\" border=\"0\"></a></td></tr></table>");
+    page += QStringLiteral("<div id=\"id_hab_dica\" style=\"display: ");
+    page += tipsShown ? QStringLiteral("block;") : QStringLiteral("none;");
+    page += QStringLiteral(
+        "\"><i>"
+        "<p>1) A acentuação interfere no resultado;</p>"
+        "<p>2) Maiúscula e minúsculas não interferem no resultado;</p>"
+        "<p>3) A tradução do Fidario é feita em português de Portugal e, no Brasil, para que a "
+        "pesquisa apresente o resultado adequado, devem ser observadas as diferenças na "
+        "grafia:</p>"
+        "<p>Exemplo:</p>"
+        "<table border=\"1\" style=\"border-collapse: collapse;\">"
+        "<tr><th>Portugual</th><th>Brasil</th></tr>"
+        "<tr><td>Ba<b>p</b>tismo</td><td>Ba<b>t</b>ismo</td></tr>"
+        "<tr><td>Matrim<b>ó</b>nio</td><td>Matrim<b>ô</b>nio</td></tr>"
+        "<tr><td>A<b>c</b>ção</td><td>Ação</td></tr>"
+        "<tr><td>Dire<b>c</b>ção</td><td>Direção</td></tr>"
+        "<tr><td>A<b>c</b>to</td><td>Ato</td></tr>"
+        "<tr><td>A<b>c</b>ção</td><td>Ação</td></tr>"
+        "<tr><td>Se<b>c</b>ção</td><td>Seção</td></tr>"
+        "</table>"
+        "<p>4) Para concatenar mais de uma palavra ou frase use o sinal de percentual (%) (será "
+        "respeitada a ordem das palavras/frases):</p>"
+        "<p>Exemplo: <u>Jesus</u> <strong>%</strong> <u>Desígnio de Deus</u> "
+        "<strong>%</strong> <u>Coração</u></p>"
+        "<p>Resultado:</p><i>");
+    page += example;
+    page += QStringLiteral("</i></i></div>");
+    page += TextBlockClose();
+    page += QStringLiteral("</body></html>");
+    return page;
+}
+
+void MontaInicioPesq(Connections& cnx, SharedState& state)
+{
+    QString example;
+    {
+        CloseOnExit close(cnx, QStringLiteral("MontaInicioPesq"));
+        try {
+            if (!cnx.AbreConexao()) {
+                example = QStringLiteral("Não foi possível conectar o banco de dados!");
+            } else {
+                Query& q = cnx.FDCons;
+                q.Close();
+                q.SetSql(QStringLiteral(
+                    "SELECT NUM_DESCRICAO FROM QLX_VW_DADOS WHERE NUM_CODIGO = :num"));
+                q.Bind(QStringLiteral(":num"), 2336);
+                q.Open();
+                if (q.RecordCount() == 0)
+                    example = QStringLiteral("Nenhum registro encontrado!");
+                else
+                    example =
+                        HighlightTipsExample(q.FieldAsString(QStringLiteral("NUM_DESCRICAO")));
+            }
+        } catch (const std::exception& e) {
+            example = QStringLiteral("Não foi possível realizar a consulta: ") +
+                      QString::fromUtf8(e.what());
+        }
+    }
+    state.v_inicio_pesq = SearchTipsPage(false, example);
+    state.v_inicio_pesq_vendo_dica = SearchTipsPage(true, example);
+}
+
+} // namespace fidario

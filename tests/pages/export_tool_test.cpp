@@ -1,0 +1,96 @@
+#include "core/connections.h"
+#include "core/shared_state.h"
+#include "pages/index_pages.h"
+#include "pages/page_frame.h"
+#include "support/fakes.h"
+#include "support/temp_book.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace fidario;
+using fidario::test::FakeClock;
+using fidario::test::RecordingNotices;
+using fidario::test::TempBook;
+
+namespace
+{
+
+struct ToolRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun exportTool(const QString& workDir, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(FIDARIO_EXPORT_EXE), args);
+    ToolRun r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(ExportTool, PrintsIndexPagesAsLoaded)
+{
+    TempBook book(TempBook::Small);
+    ASSERT_TRUE(book.ok());
+
+    SharedState state;
+    state.v_const_bd = book.dbPath();
+    RecordingNotices notices;
+    FakeClock clock;
+    Connections cnx(state, notices, clock);
+    const QString general = Indice_Geral(cnx, state);
+    const QString brief = Indice(state);
+
+    const ToolRun g = exportTool(book.workDir(), {QStringLiteral("index"), QStringLiteral("G")});
+    EXPECT_EQ(g.exitCode, 0) << g.err.toStdString();
+    EXPECT_EQ(g.out, ApplyTextSize(general, QStringLiteral("1")));
+
+    const ToolRun i = exportTool(book.workDir(), {QStringLiteral("--size"), QStringLiteral("1.3"),
+                                                  QStringLiteral("index"), QStringLiteral("I")});
+    EXPECT_EQ(i.exitCode, 0) << i.err.toStdString();
+    EXPECT_EQ(i.out, ApplyTextSize(brief, QStringLiteral("1.3")));
+    EXPECT_TRUE(i.out.contains(QStringLiteral("font-size: 1.3em; text-align: justify;")));
+}
+
+TEST(ExportTool, DatabaseMessagesGoToStderr)
+{
+    TempBook empty(TempBook::None); // no db folder
+    const ToolRun g = exportTool(empty.workDir(), {QStringLiteral("index"), QStringLiteral("G")});
+    EXPECT_EQ(g.exitCode, 1);
+    EXPECT_TRUE(g.out.contains(QStringLiteral("Não foi possível conectar o banco de dados!")));
+    EXPECT_TRUE(g.out.contains(QStringLiteral("A Doxologia Final")));
+    EXPECT_TRUE(g.err.contains(QStringLiteral("Não foi possível conectar ao banco de dados: ")));
+}
+
+TEST(ExportTool, BadArgumentsShowUsage)
+{
+    TempBook empty(TempBook::None);
+    const QList<QStringList> bad{
+        {},
+        {QStringLiteral("index")},
+        {QStringLiteral("index"), QStringLiteral("X")},
+        {QStringLiteral("index"), QStringLiteral("G"), QStringLiteral("extra")},
+        {QStringLiteral("nothing")},
+        {QStringLiteral("--size"), QStringLiteral("grande"), QStringLiteral("index"),
+         QStringLiteral("I")},
+        {QStringLiteral("--size"), QStringLiteral("-1"), QStringLiteral("index"),
+         QStringLiteral("I")},
+        {QStringLiteral("index"), QStringLiteral("I"), QStringLiteral("--size")},
+    };
+    for (const QStringList& args : bad) {
+        const ToolRun r = exportTool(empty.workDir(), args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: fidario-export")));
+    }
+}
