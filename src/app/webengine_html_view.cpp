@@ -1,0 +1,280 @@
+#include "app/webengine_html_view.h"
+
+#include <QColor>
+
+#include <QBuffer>
+#include <QHash>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+namespace fidario
+{
+
+namespace
+{
+
+const QByteArray kScheme = QByteArrayLiteral("fidario");
+
+// Serves the pages of every view from memory. Each view publishes its current page under a
+// fresh address and withdraws it when the next one comes, so a page is never served stale.
+class PageServer : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    static void Publish(const QUrl& url, QByteArray utf8) { Pages().insert(url, std::move(utf8)); }
+    static void Withdraw(const QUrl& url) { Pages().remove(url); }
+
+    // One handler per profile; the views share it.
+    static void InstallOn(QWebEngineProfile* profile)
+    {
+        if (!profile->urlSchemeHandler(kScheme))
+            profile->installUrlSchemeHandler(kScheme, new PageServer(profile));
+    }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        const auto it = Pages().constFind(job->requestUrl().adjusted(QUrl::RemoveFragment));
+        if (it == Pages().constEnd()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(*it);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+    }
+
+private:
+    static QHash<QUrl, QByteArray>& Pages()
+    {
+        static QHash<QUrl, QByteArray> pages;
+        return pages;
+    }
+};
+
+bool IsFollowedLink(QWebEnginePage::NavigationType type, bool isMainFrame)
+{
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return true;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+    case QWebEnginePage::NavigationTypeRedirect:
+    case QWebEnginePage::NavigationTypeOther:
+        // A page script that sets the location counts as a followed link.
+        return isMainFrame;
+    case QWebEnginePage::NavigationTypeTyped:       // the program's own loads
+    case QWebEnginePage::NavigationTypeReload:      // would bring back the page as first built
+    case QWebEnginePage::NavigationTypeBackForward: // earlier pages are gone
+        return false;
+    }
+    return false;
+}
+
+bool IsBlank(const QUrl& url)
+{
+    return url.scheme() == QLatin1String("about");
+}
+
+} // namespace
+
+// Takes links the page asks to open in a new window (target="_blank", middle click): reports
+// the first one to the view and goes away without loading anything.
+class WebEngineHtmlView::LinkCatcher : public QWebEnginePage
+{
+public:
+    LinkCatcher(QWebEngineProfile* profile, WebEngineHtmlView* owner, QObject* parent)
+        : QWebEnginePage(profile, parent), m_owner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override
+    {
+        if (IsBlank(url))
+            return false;
+        if (type == NavigationTypeLinkClicked && url.scheme() != QLatin1String(kScheme) && m_owner)
+            m_owner->reportLink(url);
+        deleteLater();
+        return false;
+    }
+
+private:
+    QPointer<WebEngineHtmlView> m_owner;
+};
+
+// Decides every navigation of the view: only the page the program is loading gets through.
+class WebEngineHtmlView::Page : public QWebEnginePage
+{
+public:
+    Page(QWebEngineProfile* profile, WebEngineHtmlView* owner, QObject* parent)
+        : QWebEnginePage(profile, parent), m_owner(owner)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (url.scheme() == QLatin1String(kScheme)) {
+            return isMainFrame && type != NavigationTypeReload &&
+                   type != NavigationTypeBackForward && m_owner->isPendingPage(url);
+        }
+        if (IsFollowedLink(type, isMainFrame) && !IsBlank(url))
+            m_owner->reportLink(url);
+        return false;
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override
+    {
+        return new LinkCatcher(profile(), m_owner, this);
+    }
+
+private:
+    WebEngineHtmlView* m_owner;
+};
+
+void WebEngineHtmlView::RegisterScheme()
+{
+    if (!QWebEngineUrlScheme::schemeByName(kScheme).name().isEmpty())
+        return;
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
+{
+    if (QWebEngineUrlScheme::schemeByName(kScheme).name().isEmpty())
+        qWarning("WebEngineHtmlView: RegisterScheme() was not called before the QApplication");
+
+    // The default profile keeps nothing on disk, and the pages need nothing kept.
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    PageServer::InstallOn(profile);
+
+    m_view = new QWebEngineView(parent);
+    m_page = new Page(profile, this, m_view);
+    m_view->setPage(m_page);
+    // The pages are the program's own: no reload, back or source view from a context menu,
+    // and the parchment colour behind them so a load never flashes white.
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_page->setBackgroundColor(QColor(0xF5, 0xEC, 0xD7));
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) {
+                // Cancelled links end in a stopped load of their own address, and a page
+                // replaced before it came in ends under its old address: neither is ours.
+                if (!m_loading || info.url().adjusted(QUrl::RemoveFragment) != m_pageUrl)
+                    return;
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+                    return;
+                m_loading = false;
+                const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                const QUrl url = m_pageUrl;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, url, ok] {
+                        if (url != m_pageUrl)
+                            return; // a newer page is on its way
+                        if (ok)
+                            Q_EMIT loadFinished();
+                        else
+                            Q_EMIT loadFailed();
+                    },
+                    Qt::QueuedConnection);
+            });
+}
+
+WebEngineHtmlView::~WebEngineHtmlView()
+{
+    if (!m_pageUrl.isEmpty())
+        PageServer::Withdraw(m_pageUrl);
+    delete m_view.data();
+}
+
+QWidget* WebEngineHtmlView::widget()
+{
+    return m_view;
+}
+
+void WebEngineHtmlView::loadHtml(const QString& html)
+{
+    static quint64 counter = 0;
+    if (!m_page)
+        return;
+    const QUrl previous = m_pageUrl;
+    m_pageUrl = QUrl(QStringLiteral("%1:page/%2").arg(QLatin1String(kScheme)).arg(++counter));
+    PageServer::Publish(m_pageUrl, html.toUtf8());
+    if (!previous.isEmpty())
+        PageServer::Withdraw(previous);
+    m_address = m_pageUrl.toString();
+    m_loading = true;
+    m_page->load(m_pageUrl);
+}
+
+void WebEngineHtmlView::runScript(const QString& script)
+{
+    if (m_page)
+        m_page->runJavaScript(script);
+}
+
+void WebEngineHtmlView::stop()
+{
+    // Links are cancelled as they are reported, so the only navigation the engine can have
+    // in progress is a page the program asked for; stopping that one would leave the view
+    // without the page and without a loadFinished, so it is allowed to complete.
+    if (m_page && !m_loading)
+        m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+QString WebEngineHtmlView::currentAddress() const
+{
+    return m_address;
+}
+
+void WebEngineHtmlView::setEnabled(bool enabled)
+{
+    if (m_view)
+        m_view->setEnabled(enabled);
+}
+
+bool WebEngineHtmlView::isEnabled() const
+{
+    return m_view && m_view->isEnabled();
+}
+
+void WebEngineHtmlView::setVisible(bool visible)
+{
+    if (m_view)
+        m_view->setVisible(visible);
+}
+
+void WebEngineHtmlView::evaluateScript(const QString& script,
+                                       std::function<void(const QVariant&)> done)
+{
+    if (m_page)
+        m_page->runJavaScript(script, std::move(done));
+}
+
+void WebEngineHtmlView::reportLink(const QUrl& url)
+{
+    // The address as the engine serialises it: host in lower case, percent-encoded.
+    const QString address = url.toString(QUrl::FullyEncoded);
+    m_address = address;
+    // Queued: the handler may open a modal screen, and no nested event loop may run inside
+    // the engine's callback.
+    QMetaObject::invokeMethod(
+        this, [this, address] { Q_EMIT navigationRequested(address); }, Qt::QueuedConnection);
+}
+
+bool WebEngineHtmlView::isPendingPage(const QUrl& url) const
+{
+    return m_loading && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+}
+
+} // namespace fidario

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/html_view.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+
+class QVariant;
+class QWebEngineView;
+
+namespace fidario
+{
+
+// The program's HTML view: a Chromium view that shows pages handed over as strings and
+// reports every link the user follows instead of following it.
+//
+// Pages are served from memory under a scheme of our own, each load under a fresh address,
+// because the engine's setHtml gives up on pages above about 2 MB. The view never leaves the
+// program's pages: every other navigation is cancelled and, when it is a followed link,
+// reported through navigationRequested. The engine's failed load that follows a cancelled
+// navigation is not passed on. All three signals are delivered queued.
+class WebEngineHtmlView : public HtmlView
+{
+    Q_OBJECT
+public:
+    // Registers the scheme the pages are served under. Must run before the QApplication is
+    // created (the engine reads its schemes once, at start).
+    static void RegisterScheme();
+
+    explicit WebEngineHtmlView(QWidget* parent = nullptr);
+    ~WebEngineHtmlView() override;
+
+    QWidget* widget() override;
+    void loadHtml(const QString& html) override;
+    void runScript(const QString& script) override;
+    void stop() override;
+    QString currentAddress() const override;
+    void setEnabled(bool enabled) override;
+    bool isEnabled() const override;
+    void setVisible(bool visible) override;
+
+    // Runs a script in the page and hands its result to done, later. Screens never read
+    // results; tests use this to look into the page.
+    void evaluateScript(const QString& script, std::function<void(const QVariant&)> done);
+
+private:
+    class Page;
+    class LinkCatcher;
+
+    void reportLink(const QUrl& url);
+    bool isPendingPage(const QUrl& url) const;
+
+    QPointer<QWebEngineView> m_view;
+    QPointer<Page> m_page;
+    QUrl m_pageUrl;         // address of the page last handed to loadHtml
+    bool m_loading = false; // that page has not finished loading yet
+    QString m_address;      // what currentAddress reports
+};
+
+} // namespace fidario

@@ -1,0 +1,241 @@
+#include "app/webengine_html_view.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QVariant>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace fidario
+{
+namespace
+{
+
+// Runs the event loop until done() holds or the deadline passes; returns done().
+template <typename Pred> bool WaitFor(Pred done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Lets the event loop run for a while, to see that nothing more arrives.
+void Settle(int ms = 400)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QString Page(const QString& body)
+{
+    return QStringLiteral("<!DOCTYPE html><html><head></head><body>") + body +
+           QStringLiteral("</body></html>");
+}
+
+class WebEngineHtmlViewTest : public ::testing::Test
+{
+protected:
+    WebEngineHtmlViewTest()
+    {
+        view.widget()->resize(640, 480);
+        view.widget()->show();
+        QObject::connect(&view, &HtmlView::navigationRequested,
+                         [this](const QString& a) { requests << a; });
+        QObject::connect(&view, &HtmlView::loadFinished, [this] { ++finished; });
+        QObject::connect(&view, &HtmlView::loadFailed, [this] { ++failed; });
+    }
+
+    // Loads a page and waits for its loadFinished.
+    void Load(const QString& html)
+    {
+        const int before = finished;
+        view.loadHtml(html);
+        ASSERT_TRUE(WaitFor([&] { return finished > before || failed > 0; }));
+        ASSERT_EQ(failed, 0);
+    }
+
+    // Evaluates a script in the page and waits for its result.
+    QVariant Eval(const QString& script)
+    {
+        std::optional<QVariant> result;
+        view.evaluateScript(script, [&](const QVariant& v) { result = v; });
+        WaitFor([&] { return result.has_value(); });
+        return result.value_or(QVariant(QStringLiteral("<no result>")));
+    }
+
+    WebEngineHtmlView view;
+    QStringList requests;
+    int finished = 0;
+    int failed = 0;
+};
+
+TEST_F(WebEngineHtmlViewTest, LoadsAPageAsUtf8AndReportsNoLinkForIt)
+{
+    // No charset in the page itself: the served page must say UTF-8.
+    Load(Page(QStringLiteral("<p id='t'>acção, baptismo – «Catecismo»</p>")));
+
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(),
+              QStringLiteral("acção, baptismo – «Catecismo»"));
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(view.currentAddress().startsWith(QStringLiteral("fidario:")));
+
+    // A second page replaces the first under a new address.
+    const QString first = view.currentAddress();
+    Load(Page(QStringLiteral("<p id='t'>segunda</p>")));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(),
+              QStringLiteral("segunda"));
+    EXPECT_NE(view.currentAddress(), first);
+    Settle(200);
+    EXPECT_EQ(finished, 2);
+    EXPECT_TRUE(requests.isEmpty());
+}
+
+TEST_F(WebEngineHtmlViewTest, LoadsAPageOfFourMegabytes)
+{
+    // Above 2 MB the engine's own string loading gives up. Accented letters make sure no
+    // character is broken where the page is handed over in pieces.
+    QString body;
+    int paragraphs = 0;
+    while (body.size() < 4 * 1024 * 1024)
+        body += QStringLiteral("<p>%1. A acção do baptismo é o fundamento de toda a vida.</p>")
+                    .arg(++paragraphs);
+    const QString html = Page(body);
+    ASSERT_GT(html.toUtf8().size(), 4 * 1024 * 1024);
+
+    view.loadHtml(html);
+    // Parsing this much takes a while on a busy machine.
+    ASSERT_TRUE(WaitFor([&] { return finished > 0 || failed > 0; }, 60000));
+    ASSERT_EQ(failed, 0);
+
+    EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('p').length")).toInt(), paragraphs);
+    EXPECT_EQ(
+        Eval(QStringLiteral("document.body.lastElementChild.textContent")).toString(),
+        QStringLiteral("%1. A acção do baptismo é o fundamento de toda a vida.").arg(paragraphs));
+    EXPECT_EQ(Eval(QStringLiteral("document.body.textContent.indexOf('\\uFFFD')")).toInt(), -1);
+}
+
+TEST_F(WebEngineHtmlViewTest, OnlyTheLastOfTwoQuickLoadsFinishes)
+{
+    view.loadHtml(Page(QStringLiteral("<p id='t'>primeira</p>")));
+    view.loadHtml(Page(QStringLiteral("<p id='t'>segunda</p>")));
+    ASSERT_TRUE(WaitFor([&] { return finished > 0; }));
+    Settle();
+
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(),
+              QStringLiteral("segunda"));
+}
+
+TEST_F(WebEngineHtmlViewTest, StopRightAfterALoadStillLetsThePageIn)
+{
+    // Link handlers load a page and then stop the view.
+    view.loadHtml(Page(QStringLiteral("<p id='t'>nova</p>")));
+    view.stop();
+
+    ASSERT_TRUE(WaitFor([&] { return finished > 0 || failed > 0; }));
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(),
+              QStringLiteral("nova"));
+}
+
+struct LinkCase {
+    const char* name;
+    const char* body;    // the page
+    const char* script;  // what the user does
+    const char* address; // what the view reports
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FollowedLinkTest : public WebEngineHtmlViewTest,
+                         public ::testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(FollowedLinkTest, IsReportedOnceInTheEngineFormAndNotFollowed)
+{
+    const LinkCase& c = GetParam();
+    Load(Page(QStringLiteral("<p id='here'>página</p>") + QString::fromUtf8(c.body)));
+    const QString pageAddress = view.currentAddress();
+    const QString location = Eval(QStringLiteral("location.href")).toString();
+
+    view.runScript(QString::fromUtf8(c.script));
+    ASSERT_TRUE(WaitFor([&] { return !requests.isEmpty(); }));
+    Settle();
+
+    EXPECT_EQ(requests, QStringList{QString::fromUtf8(c.address)});
+    EXPECT_EQ(view.currentAddress(), QString::fromUtf8(c.address));
+    EXPECT_NE(view.currentAddress(), pageAddress);
+    // The cancelled navigation is neither a failure nor a load.
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(finished, 1);
+    // The page is still ours.
+    EXPECT_EQ(Eval(QStringLiteral("location.href")).toString(), location);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('here').textContent")).toString(),
+              QStringLiteral("página"));
+
+    // A page loaded after the link comes in as usual.
+    Load(Page(QStringLiteral("<p id='here'>depois</p>")));
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('here').textContent")).toString(),
+              QStringLiteral("depois"));
+    EXPECT_EQ(requests.size(), 1);
+}
+
+const LinkCase kLinks[] = {
+    {"PayloadInHost",
+     "<a id='x' href='http://0000100001000010000000000000000000000000.qlx'>entrada</a>",
+     "document.getElementById('x').click()",
+     "http://0000100001000010000000000000000000000000.qlx/"},
+    {"UpperCaseHostLowered", "<a id='x' href='http://0000I.IFV'>I</a>",
+     "document.getElementById('x').click()", "http://0000i.ifv/"},
+    {"EmbeddedHttp",
+     "<a id='x' href='http://T00012http://0000100002000030000000000000000000000000.lti'>T</a>",
+     "document.getElementById('x').click()",
+     "http://t00012http//0000100002000030000000000000000000000000.lti"},
+    {"PathPercentEncoded", "<a id='x' href='http://P00012http://fé e amor.pqs'>P</a>",
+     "document.getElementById('x').click()", "http://p00012http//f%C3%A9%20e%20amor.pqs"},
+    {"NewWindowTarget",
+     "<a id='x' target='_blank' href='http://0000100001000010000000000000000000000000.qlx'>E</a>",
+     "document.getElementById('x').click()",
+     "http://0000100001000010000000000000000000000000.qlx/"},
+    {"ScriptSetsLocation", "", "location.href = 'http://00012.mct'", "http://00012.mct/"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, FollowedLinkTest, ::testing::ValuesIn(kLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebEngineHtmlViewTest, AnchorsReloadsAndEarlierPagesAreNotLinks)
+{
+    Load(Page(QStringLiteral("<p id='t'>um</p>")));
+    const QString earlier = view.currentAddress();
+    Load(Page(QStringLiteral("<a id='top' href='#fim'>topo</a><p id='t'>dois</p>"
+                             "<p id='fim'>fim</p>")));
+    const QString location = Eval(QStringLiteral("location.href")).toString();
+
+    view.runScript(QStringLiteral("document.getElementById('top').click()"));
+    view.runScript(QStringLiteral("location.reload()"));
+    view.runScript(QStringLiteral("location.href = '") + earlier + QStringLiteral("'"));
+    view.runScript(QStringLiteral("history.go(-2)"));
+    Settle(800);
+
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(finished, 2);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(),
+              QStringLiteral("dois"));
+    EXPECT_EQ(Eval(QStringLiteral("location.href")).toString(), location + QStringLiteral("#fim"));
+}
+
+} // namespace
+} // namespace fidario

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/html_view.h"
+
+#include <QStringList>
+
+namespace fidario::test
+{
+
+// An HtmlView without an engine: records what the program does to it and lets a test play
+// the engine's part (follow a link, finish or fail a load). Signals are emitted at once.
+class FakeHtmlView : public HtmlView
+{
+    Q_OBJECT
+public:
+    using HtmlView::HtmlView;
+
+    QWidget* widget() override { return nullptr; }
+    void loadHtml(const QString& html) override;
+    void runScript(const QString& script) override;
+    void stop() override;
+    QString currentAddress() const override { return address; }
+    void setEnabled(bool on) override { enabled = on; }
+    bool isEnabled() const override { return enabled; }
+    void setVisible(bool on) override { visible = on; }
+
+    // The engine's part.
+    void followLink(const QString& linkAddress);
+    void finishLoad() { Q_EMIT loadFinished(); }
+    void failLoad() { Q_EMIT loadFailed(); }
+
+    QString lastPage() const { return pages.isEmpty() ? QString() : pages.last(); }
+
+    QStringList pages;   // every page loaded, in order
+    QStringList scripts; // every script run, in order
+    QStringList calls;   // "load", "script", "stop" in the order they came
+    int stops = 0;
+    bool enabled = true;
+    bool visible = true;
+    QString address; // what currentAddress reports; a followed link sets it
+};
+
+} // namespace fidario::test
