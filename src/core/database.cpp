@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 namespace fidario {
 
 namespace {
@@ -145,9 +147,21 @@ void Database::Open()
     }
     sqlite3_extended_result_codes(db, 0);
     sqlite3_busy_timeout(db, 5000);
+    // Setting auto_vacuum writes to the file even when nothing changes, so it is set only
+    // when the file does not have it yet.
+    int autoVacuum = -1;
     char* msg = nullptr;
-    rc = sqlite3_exec(db, "PRAGMA auto_vacuum = 1; PRAGMA foreign_keys = ON;", nullptr, nullptr,
-                      &msg);
+    rc = sqlite3_exec(
+        db, "PRAGMA auto_vacuum",
+        [](void* out, int, char** values, char**) {
+            *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : -1;
+            return 0;
+        },
+        &autoVacuum, &msg);
+    if (rc == SQLITE_OK && autoVacuum != 1)
+        rc = sqlite3_exec(db, "PRAGMA auto_vacuum = 1", nullptr, nullptr, &msg);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) {
         void* clock = const_cast<Clock*>(m_clock);
         rc = sqlite3_create_function_v2(db, "NOW", 0, SQLITE_UTF8, clock, sqlNow, nullptr,

@@ -1,0 +1,194 @@
+#pragma once
+
+#include "core/connections.h"
+#include "core/html_view.h"
+#include "core/ports.h"
+#include "core/settings.h"
+#include "core/shared_state.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPropertyAnimation;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace fidario {
+
+class NoticeOverlay;
+class ViewRecovery;
+
+// What the main window is made with: where its views come from and the working folder that
+// decides where db/ is.
+struct MainWindowDeps {
+    HtmlViewFactory viewFactory;
+    QString workingDir; // empty: the process's current folder
+    const Clock* clock = nullptr; // null: the system clock
+};
+
+// The main window: header, the four index tabs over the index view, the option buttons and
+// the side menu. It owns the database connection and the state every screen shares, builds
+// the index pages at start and shows the brief index.
+class TFrmPrincipal : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the controls. StartUp() then computes the paths, builds the index pages and
+    // shows the brief index; set the notifier in between so start-up notices reach it.
+    explicit TFrmPrincipal(MainWindowDeps deps, QWidget* parent = nullptr);
+    ~TFrmPrincipal() override;
+    void StartUp();
+
+    SharedState st;
+    Connections& cnx() { return *m_cnx; }
+    Notices& notices() { return *m_notices; }
+
+    // Short notices go to the desktop through `notifier`; without one they are shown inside
+    // the window.
+    void SetNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
+    // Shows a short notice. The duration is accepted for the callers' sake and has no effect.
+    void Toast(const QString& pMsg, int pDuration);
+    // Shows a notice inside the window (used when the desktop has no notification service).
+    void ShowInWindowNotice(const QString& title, const QString& body);
+
+    // Ends the program, or brings back the collapsed header.
+    void Btn_Sair_Click();
+    void LetraMaior();
+    void LetraMenor();
+
+    HtmlView* WB_Indice = nullptr;
+
+    // Controls, by the names the program uses.
+    QWidget* Pnl_Abertura = nullptr;
+    QWidget* VertScrollBox = nullptr;
+    QFrame* Panel_cabecalho = nullptr;
+    QLabel* Img_Logo = nullptr;
+    QLabel* Lbl_Titulo = nullptr;
+    QToolButton* Btn_Sair = nullptr;
+    QWidget* TabControl_Princ = nullptr;
+    QWidget* TabItem_Conteudo = nullptr;
+    QWidget* Pnl_Cab_Princ = nullptr;
+    QWidget* GPL_Indices = nullptr;
+    QPushButton* Btn_Tit_Ind = nullptr;
+    QPushButton* Btn_Tit_Ind_Geral = nullptr;
+    QPushButton* Btn_Tit_Ind_Analitico = nullptr;
+    QPushButton* Btn_Tit_Ind_Lit = nullptr;
+    QFrame* Rct_Ind = nullptr;
+    QFrame* Rct_Ind_Geral = nullptr;
+    QFrame* Rct_Ind_Analitico = nullptr;
+    QFrame* Rct_Ind_Lit = nullptr;
+    QWidget* GPL_Btn_Opcoes = nullptr;
+    QToolButton* Btn_Menu_Princ = nullptr;
+    QToolButton* Btn_Pesq = nullptr;
+    QToolButton* Btn_Fav = nullptr;
+    QToolButton* Btn_Marc_Texto = nullptr;
+    QToolButton* Btn_ShowHide_Pnl_Ind = nullptr;
+    QWidget* Pnl_Filtro_Letra = nullptr;
+    QLabel* Lbl_Filtro = nullptr;
+    QComboBox* Cmb_Filtro_Letra = nullptr;
+    QFrame* Line2 = nullptr;
+    QWidget* Pnl_WB = nullptr;
+    QFrame* MultiView1 = nullptr;
+    QWidget* Rct_Fundo_Padrao = nullptr;
+
+    // Side menu.
+    QPushButton* Button1 = nullptr; // "A-"
+    QPushButton* Button2 = nullptr; // "A+"
+    QToolButton* Btn_Contato = nullptr;
+    QCheckBox* Switch3 = nullptr; // subjects
+    QCheckBox* Switch1 = nullptr; // text marks
+    QToolButton* Image4 = nullptr;
+    QToolButton* Img_Fb_Princ = nullptr;
+    QToolButton* Btn_Aval = nullptr;
+    QWidget* Row_Aval = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* Btn_Site_Merov = nullptr;
+    QToolButton* Btn_Site_Tarsen = nullptr;
+    QPushButton* Btn_Criar_Backup = nullptr;
+    QPushButton* Btn_Restaurar_Backup = nullptr;
+
+    QList<QIcon> ImageList1;
+
+    QTimer Tmr_Entra_Princ;
+    QTimer Tmr_Posiciona_Num;
+    QTimer Tmr_Volta_Pra_Princ;
+    QTimer Tmr_Volta_Pra_Detalhe;
+    QTimer Tmr_LoadAssunto;
+    QTimer Timer_Fim_Cont_Leit;
+
+    QPropertyAnimation* FA_Pnl_Ind = nullptr;
+
+    // The labels whose size follows the text size, with their design sizes.
+    QList<QLabel*> SizedLabels() const { return m_sizedLabels; }
+    bool SideMenuShown() const;
+
+    // The index view's link handler: the address as the view reported it.
+    void WB_IndiceNavigationRequested(const QString& address);
+
+Q_SIGNALS:
+    // An index entry was followed; `payload` is the address without "http://". The content
+    // page takes it from here.
+    void indexEntryFollowed(const QString& payload);
+    // The index view finished loading a page.
+    void indexPageLoaded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildHeader();
+    QWidget* BuildIndexTabs();
+    QWidget* BuildOptionButtons();
+    QWidget* BuildFilterPanel();
+    void BuildSideMenu(QWidget* host);
+    void LoadIndexPage(const QString& page);
+
+    void Btn_Menu_PrincClick();
+    void MultiView1Shown();
+    void MultiView1Hidden();
+    void ShowSideMenu();
+    void HideSideMenu();
+    void Btn_ShowHide_Pnl_IndClick();
+    void RestoreHeader();
+    void SetLook(QWidget* w, const char* look);
+    void StepTextSize(bool larger);
+    void Tmr_Entra_PrincTimer();
+    // Back-key steps; true when the key was consumed.
+    bool BackKey();
+
+    // Runs `action` and reports any error as prefix + message.
+    void guarded(const QString& prefix, const std::function<void()>& action);
+
+    MainWindowDeps m_deps;
+    std::unique_ptr<Clock> m_ownClock;
+    std::unique_ptr<Notices> m_notices;
+    std::unique_ptr<Connections> m_cnx;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<HtmlView> m_indexView;
+    std::unique_ptr<ViewRecovery> m_recovery;
+    QString m_lastIndexPage; // with the placeholder in it
+    DesktopNotifier* m_notifier = nullptr;
+    bool m_inToast = false;
+    QPointer<NoticeOverlay> m_overlay;
+    QPropertyAnimation* m_menuSlide = nullptr;
+    QList<QLabel*> m_sizedLabels;
+    QList<QPushButton*> m_sizedButtons;
+    QLabel* m_partnerLabelTop = nullptr;
+    bool m_started = false;
+    bool m_startUpRun = false;
+};
+
+} // namespace fidario

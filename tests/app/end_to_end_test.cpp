@@ -1,0 +1,103 @@
+// The real program on the demo book: the real web engine, the real start-up.
+
+#include "app/webengine_html_view.h"
+#include "core/UFrmPrincipal.h"
+#include "support/fakes.h"
+#include "support/temp_book.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace fidario;
+using fidario::test::RecordingNotifier;
+using fidario::test::TempBook;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QVariant evaluate(WebEngineHtmlView& view, const QString& script)
+{
+    QVariant result;
+    bool done = false;
+    view.evaluateScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    waitFor([&] { return done; });
+    return result;
+}
+
+TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
+{
+    TempBook book(TempBook::Full);
+    ASSERT_TRUE(book.ok());
+    WebEngineHtmlView* view = nullptr;
+    MainWindowDeps deps;
+    deps.workingDir = book.workDir();
+    deps.viewFactory = [&view](QWidget* parent) {
+        auto v = std::make_unique<WebEngineHtmlView>(parent);
+        view = v.get();
+        return v;
+    };
+    RecordingNotifier notifier;
+    TFrmPrincipal w(deps);
+    w.SetNotifier(&notifier);
+    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
+    QSignalSpy followed(&w, &TFrmPrincipal::indexEntryFollowed);
+    w.StartUp();
+    w.show();
+    ASSERT_TRUE(waitFor([&] { return loaded.size() >= 1; })) << "the brief index never loaded";
+    EXPECT_TRUE(notifier.shown.isEmpty());
+
+    // The page in the view is the brief index at the current size.
+    EXPECT_EQ(evaluate(*view, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
+                  .toString(),
+              QStringLiteral("1em"));
+    EXPECT_EQ(evaluate(*view, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 20);
+    EXPECT_TRUE(w.st.v_html_indice_geral.contains(QStringLiteral("CREDO")));
+
+    // "A+" resizes the shown page through its own script.
+    w.LetraMaior();
+    ASSERT_TRUE(waitFor([&] {
+        return evaluate(*view, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
+                   .toString() == QStringLiteral("1.1em");
+    }));
+
+    // Following an entry as a user's click does.
+    evaluate(*view, QStringLiteral("document.querySelector('a[href=\"http://"
+                                   "0000100001000010000000000000000000000000.qlx\"]').click()"));
+    ASSERT_TRUE(waitFor([&] { return followed.size() >= 1; }));
+    EXPECT_EQ(followed.size(), 1);
+    EXPECT_EQ(w.st.v_url, QStringLiteral("http://0000100001000010000000000000000000000000.qlx/"));
+    EXPECT_EQ(followed.at(0).at(0).toString(),
+              QStringLiteral("0000100001000010000000000000000000000000.qlx/"));
+    // The view stayed on the index page.
+    EXPECT_EQ(evaluate(*view, QStringLiteral("document.getElementById('id_div_ind') !== null"))
+                  .toBool(),
+              true);
+}
+
+TEST(EndToEnd, TheProgramStartsOnTheDemoBookAndLoadsTheBriefIndex)
+{
+    TempBook book(TempBook::Small);
+    ASSERT_TRUE(book.ok());
+    QProcess p;
+    p.setWorkingDirectory(book.workDir());
+    p.start(QStringLiteral(FIDARIO_EXE), {QStringLiteral("--exit-after-start")});
+    ASSERT_TRUE(p.waitForFinished(90000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("fidario: brief index loaded"));
+}
+
+} // namespace
