@@ -134,6 +134,13 @@ protected:
         return new LinkCatcher(profile(), m_owner, this);
     }
 
+    // The program runs page functions that may not exist on the page on view (the text-size
+    // calls for the other index blocks); their errors are expected and not logged.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+
 private:
     WebEngineHtmlView* m_owner;
 };

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QSvgRenderer>
@@ -657,6 +658,9 @@ void TFrmPrincipal::showEvent(QShowEvent* event)
     m_started = true;
     guarded(QStringLiteral("Erro[P13]: "), [this] {
         setWindowState(windowState() | Qt::WindowMaximized);
+        // Without a window manager nothing maximises the window: fill the screen ourselves.
+        if (QScreen* s = screen(); s && size().width() < s->availableGeometry().width() / 2)
+            setGeometry(s->availableGeometry());
         VertScrollBox->setVisible(true);
         Pnl_Abertura->setVisible(false);
     });
