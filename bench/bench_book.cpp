@@ -4,7 +4,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-namespace fidario::bench {
+namespace fidario::bench
+{
 
 QString FullBookWorkDir()
 {
@@ -14,7 +15,8 @@ QString FullBookWorkDir()
         return ready;
     QDir(dir.path()).mkpath(QStringLiteral("db"));
     QProcess p;
-    p.start(QStringLiteral(FIDARIO_DEMO_BOOK_EXE), {dir.path() + QStringLiteral("/db/qlx_2000.db")});
+    p.start(QStringLiteral(FIDARIO_DEMO_BOOK_EXE),
+            {dir.path() + QStringLiteral("/db/qlx_2000.db")});
     if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         ready = dir.path();
     return ready;

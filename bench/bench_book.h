@@ -1,11 +1,42 @@
 #pragma once
 
+#include "core/connections.h"
+#include "core/ports.h"
+#include "core/shared_state.h"
+
 #include <QString>
 
-namespace fidario::bench {
+namespace fidario::bench
+{
 
 // A working folder holding db/qlx_2000.db with the full demo book, written once per run by the
 // demo-book generator. Empty when the generator failed.
 QString FullBookWorkDir();
+
+// Counts the notices instead of showing them: a benchmark whose database reported anything
+// is not a figure.
+class CountingNotices : public Notices
+{
+public:
+    void Toast(const QString&, int) override { ++count; }
+    void MessageBox(const QString&) override { ++count; }
+    bool Question(const QString&) override { return false; }
+    int count = 0;
+};
+
+// The main window's connections on the full demo book.
+struct BookDatabase {
+    SharedState state;
+    CountingNotices notices;
+    SystemClock clock;
+    Connections cnx{state, notices, clock};
+    bool ok = false;
+    BookDatabase()
+    {
+        const QString dir = FullBookWorkDir();
+        state.v_const_bd = dir + QStringLiteral("/db/qlx_2000.db");
+        ok = !dir.isEmpty();
+    }
+};
 
 } // namespace fidario::bench

@@ -14,28 +14,7 @@ using namespace fidario;
 namespace
 {
 
-class QuietNotices : public Notices
-{
-public:
-    void Toast(const QString&, int) override { ++count; }
-    void MessageBox(const QString&) override { ++count; }
-    bool Question(const QString&) override { return false; }
-    int count = 0;
-};
-
-struct Fixture {
-    SharedState state;
-    QuietNotices notices;
-    SystemClock clock;
-    Connections cnx{state, notices, clock};
-    bool ok = false;
-    Fixture()
-    {
-        const QString dir = bench::FullBookWorkDir();
-        state.v_const_bd = dir + QStringLiteral("/db/qlx_2000.db");
-        ok = !dir.isEmpty();
-    }
-};
+using Fixture = bench::BookDatabase;
 
 void BM_Indice(benchmark::State& s)
 {

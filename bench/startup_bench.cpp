@@ -9,7 +9,8 @@
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 void runProcess(benchmark::State& s, const QString& exe, const QStringList& args,
                 const QString& workDir)

@@ -34,25 +34,27 @@ static void initUiResources()
     Q_INIT_RESOURCE(ui);
 }
 
-namespace fidario {
+namespace fidario
+{
 
-namespace {
+namespace
+{
 
 // The short notices, message boxes and questions of the main window.
-class WindowNotices final : public Notices {
+class WindowNotices final : public Notices
+{
 public:
     explicit WindowNotices(TFrmPrincipal& w) : m_w(w) {}
     void Toast(const QString& pMsg, int pDuration) override { m_w.Toast(pMsg, pDuration); }
     void MessageBox(const QString& text) override
     {
-        QMessageBox::information(QApplication::activeWindow() ? QApplication::activeWindow()
-                                                               : &m_w,
+        QMessageBox::information(QApplication::activeWindow() ? QApplication::activeWindow() : &m_w,
                                  QStringLiteral("Fidario"), text);
     }
     bool Question(const QString& text) override
     {
         return QMessageBox::question(QApplication::activeWindow() ? QApplication::activeWindow()
-                                                                   : &m_w,
+                                                                  : &m_w,
                                      QStringLiteral("Fidario"), text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
@@ -99,7 +101,8 @@ void setPointSize(QWidget* w, qreal pt)
 }
 
 // A label that reports clicks, so a side-menu caption can act like its row's button.
-class ClickLabel : public QLabel {
+class ClickLabel : public QLabel
+{
 public:
     using QLabel::QLabel;
     std::function<void()> onClick;
@@ -248,9 +251,8 @@ void TFrmPrincipal::BuildControls()
         *WB_Indice, st.v_exec_click_windows, st.v_exec_click_windows_cont,
         [this](const QString& address) { WB_IndiceNavigationRequested(address); },
         [this] { return ApplyTextSize(m_lastIndexPage, st.v_tam_letra_web_str); });
-    m_recovery->setErrorSink([this](const QString& message) {
-        Toast(QStringLiteral("Erro[P24]: ") + message, 3);
-    });
+    m_recovery->setErrorSink(
+        [this](const QString& message) { Toast(QStringLiteral("Erro[P24]: ") + message, 3); });
     connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
     connect(WB_Indice, &HtmlView::loadFinished, this, [this] { m_recovery->OnLoadFinished(); });
 
@@ -293,8 +295,8 @@ QWidget* TFrmPrincipal::BuildHeader()
     h->addWidget(Lbl_Titulo, 1);
     m_sizedLabels << Lbl_Titulo;
 
-    Btn_Sair = iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"),
-                          QStringLiteral("Sair"), 36);
+    Btn_Sair =
+        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
     SetLook(Btn_Sair, "btn_sair");
     connect(Btn_Sair, &QToolButton::clicked, this,
             [this] { guarded(QStringLiteral("Erro[P41]: "), [this] { Btn_Sair_Click(); }); });
@@ -329,11 +331,11 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
     const Tab tabs[] = {
         {&Btn_Tit_Ind, &Rct_Ind, "Btn_Tit_Ind", "Pnl_Ind", "Rct_Ind",
          QStringLiteral("Índice Breve"), QStringLiteral("Erro[P42]: "), QStringLiteral("I")},
-        {&Btn_Tit_Ind_Geral, &Rct_Ind_Geral, "Btn_Tit_Ind_Geral", "Pnl_Ind_Geral",
-         "Rct_Ind_Geral", QStringLiteral("Índice                   Geral"),
-         QStringLiteral("Erro [P63]: "), QStringLiteral("G")},
-        {&Btn_Tit_Ind_Analitico, &Rct_Ind_Analitico, "Btn_Tit_Ind_Analitico",
-         "Pnl_Ind_Analitico", "Rct_Ind_Analitico", QStringLiteral("Índice               Analítico"),
+        {&Btn_Tit_Ind_Geral, &Rct_Ind_Geral, "Btn_Tit_Ind_Geral", "Pnl_Ind_Geral", "Rct_Ind_Geral",
+         QStringLiteral("Índice                   Geral"), QStringLiteral("Erro [P63]: "),
+         QStringLiteral("G")},
+        {&Btn_Tit_Ind_Analitico, &Rct_Ind_Analitico, "Btn_Tit_Ind_Analitico", "Pnl_Ind_Analitico",
+         "Rct_Ind_Analitico", QStringLiteral("Índice               Analítico"),
          QStringLiteral("Erro [P62]: "), QStringLiteral("A")},
         {&Btn_Tit_Ind_Lit, &Rct_Ind_Lit, "Btn_Tit_Ind_Lit", "Pnl_Ind_Lit", "Rct_Ind_Lit",
          QStringLiteral("Índice               Litúrgico"), QStringLiteral("Erro [P64]: "),
@@ -378,8 +380,7 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         *t.rect = rect;
         // Switching indexes belongs to the index view; until then the tabs only report.
         const QString prefix = t.prefix;
-        connect(button, &QPushButton::clicked, this,
-                [this, prefix] { guarded(prefix, [] {}); });
+        connect(button, &QPushButton::clicked, this, [this, prefix] { guarded(prefix, [] {}); });
     }
     return GPL_Indices;
 }
@@ -537,17 +538,17 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
 
     Image4 = iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
                         QStringLiteral("Compartilhar Aplicativo"), 28);
-    Img_Fb_Princ = iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"),
-                              QString(), 28);
+    Img_Fb_Princ =
+        iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"), QString(), 28);
     auto share = [this] { guarded(QStringLiteral("Erro[P17]: "), [this] { HideSideMenu(); }); };
     connect(Image4, &QToolButton::clicked, this, share);
     row(QStringLiteral("Compartilhar Aplicativo"), {Image4, Img_Fb_Princ}, share);
 
-    Btn_Aval = iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"),
-                          QString(), 28);
+    Btn_Aval =
+        iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"), QString(), 28);
     Btn_Aval->setIcon(ImageList1.value(3));
-    Row_Aval = row(QStringLiteral("Nos ajude avaliando o App no Google Play"), {Btn_Aval}, [] {})
-                   .first;
+    Row_Aval =
+        row(QStringLiteral("Nos ajude avaliando o App no Google Play"), {Btn_Aval}, [] {}).first;
     Row_Aval->setObjectName(QStringLiteral("Row_Aval"));
 
     section(QStringLiteral("Cadastro"));
@@ -559,15 +560,14 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     row(QStringLiteral("Assunto"), {SpeedButton1}, subjects);
 
     section(QStringLiteral("Conteúdo Recomendado"));
-    m_settings = std::make_unique<Settings>(st.v_caminho_app.isEmpty()
-                                                ? (m_deps.workingDir.isEmpty()
-                                                       ? QDir::currentPath()
-                                                       : m_deps.workingDir)
-                                                : st.v_caminho_app);
-    Btn_Site_Merov = iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"),
-                                QString(), 26);
-    Btn_Site_Tarsen = iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"),
-                                 QString(), 26);
+    m_settings = std::make_unique<Settings>(
+        st.v_caminho_app.isEmpty()
+            ? (m_deps.workingDir.isEmpty() ? QDir::currentPath() : m_deps.workingDir)
+            : st.v_caminho_app);
+    Btn_Site_Merov =
+        iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"), QString(), 26);
+    Btn_Site_Tarsen =
+        iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"), QString(), 26);
     // The partner sites are named by the publisher's settings; an unnamed one is not offered.
     const QString siteA = m_settings->Value(QStringLiteral("partner_site_1_name"));
     const QString siteB = m_settings->Value(QStringLiteral("partner_site_2_name"));
@@ -877,8 +877,8 @@ void TFrmPrincipal::StepTextSize(bool larger)
 {
     const QString prefix = larger ? QStringLiteral("Erro[P50]: ") : QStringLiteral("Erro[P51]: ");
     guarded(prefix, [&] {
-        const TextSizeChange change = ChangeTextSize(
-            st, *m_notices, larger ? TextSizeStep::Larger : TextSizeStep::Smaller);
+        const TextSizeChange change =
+            ChangeTextSize(st, *m_notices, larger ? TextSizeStep::Larger : TextSizeStep::Smaller);
         if (!change.applied)
             return;
         for (QLabel* l : std::as_const(m_sizedLabels))

@@ -24,7 +24,8 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
-namespace fidario {
+namespace fidario
+{
 
 class NoticeOverlay;
 class ViewRecovery;
@@ -33,14 +34,15 @@ class ViewRecovery;
 // decides where db/ is.
 struct MainWindowDeps {
     HtmlViewFactory viewFactory;
-    QString workingDir; // empty: the process's current folder
+    QString workingDir;           // empty: the process's current folder
     const Clock* clock = nullptr; // null: the system clock
 };
 
 // The main window: header, the four index tabs over the index view, the option buttons and
 // the side menu. It owns the database connection and the state every screen shares, builds
 // the index pages at start and shows the brief index.
-class TFrmPrincipal : public QMainWindow {
+class TFrmPrincipal : public QMainWindow
+{
     Q_OBJECT
 public:
     // Builds the controls. StartUp() then computes the paths, builds the index pages and

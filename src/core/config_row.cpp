@@ -2,20 +2,29 @@
 
 #include "core/database.h"
 
-namespace fidario::config_row {
+namespace fidario::config_row
+{
 
 const QStringList& CounterColumns()
 {
     static const QStringList columns = {
         QStringLiteral("CNF_Q"),
-        QStringLiteral("CNF_COMP_WA"),        QStringLiteral("CNF_COMP_MAIL"),
-        QStringLiteral("CNF_COMP_TWI"),       QStringLiteral("CNF_COMP_FB"),
-        QStringLiteral("CNF_COMP_IG"),        QStringLiteral("CNF_COMP_SMS"),
-        QStringLiteral("CNF_COMP_APP_WA"),    QStringLiteral("CNF_COMP_APP_MAIL"),
-        QStringLiteral("CNF_COMP_APP_TWI"),   QStringLiteral("CNF_COMP_APP_FB"),
-        QStringLiteral("CNF_COMP_APP_IG"),    QStringLiteral("CNF_COMP_APP_SMS"),
-        QStringLiteral("CNF_ACESSO_QWA"),     QStringLiteral("CNF_ACESSO_QWB"),
-        QStringLiteral("CNF_CRIA_BKP"),       QStringLiteral("CNF_REST_BKP"),
+        QStringLiteral("CNF_COMP_WA"),
+        QStringLiteral("CNF_COMP_MAIL"),
+        QStringLiteral("CNF_COMP_TWI"),
+        QStringLiteral("CNF_COMP_FB"),
+        QStringLiteral("CNF_COMP_IG"),
+        QStringLiteral("CNF_COMP_SMS"),
+        QStringLiteral("CNF_COMP_APP_WA"),
+        QStringLiteral("CNF_COMP_APP_MAIL"),
+        QStringLiteral("CNF_COMP_APP_TWI"),
+        QStringLiteral("CNF_COMP_APP_FB"),
+        QStringLiteral("CNF_COMP_APP_IG"),
+        QStringLiteral("CNF_COMP_APP_SMS"),
+        QStringLiteral("CNF_ACESSO_QWA"),
+        QStringLiteral("CNF_ACESSO_QWB"),
+        QStringLiteral("CNF_CRIA_BKP"),
+        QStringLiteral("CNF_REST_BKP"),
     };
     return columns;
 }

@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-namespace fidario {
+namespace fidario
+{
 
 class Query;
 
 // The configuration row: the one row of QLX_TB_CONF the program reads and writes.
-namespace config_row {
+namespace config_row
+{
 
 inline constexpr int Row = 3;
 

@@ -3,7 +3,8 @@
 #include "core/ports.h"
 #include "core/shared_state.h"
 
-namespace fidario {
+namespace fidario
+{
 
 Connections::Connections(SharedState& state, Notices& notices, Clock& clock)
     : FDCnx(&clock), FDCons(FDCnx), FDCons_Aux(FDCnx), FDCnx_Vrs_Ant(&clock),
@@ -71,9 +72,9 @@ void Connections::Fecha_Dados_Vrs_Ant_Vrs_Atual()
         FDCons_Vrs_Ant.Close();
         FDCnx_Vrs_Ant.Close();
     } catch (const std::exception& e) {
-        m_notices.Toast(
-            QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ") + QString::fromUtf8(e.what()),
-            5000);
+        m_notices.Toast(QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ") +
+                            QString::fromUtf8(e.what()),
+                        5000);
     }
 }
 

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace fidario {
+namespace fidario
+{
 
 class Clock;
 class Notices;
@@ -13,7 +14,8 @@ struct SharedState;
 // The main window's connections and query objects, and the operations that open and close
 // them. Every database operation opens the connection (closing it first), runs its statement
 // on FDCons and closes query and connection in a final step (see CloseOnExit).
-class Connections {
+class Connections
+{
 public:
     Connections(SharedState& state, Notices& notices, Clock& clock);
 
@@ -35,7 +37,8 @@ private:
 };
 
 // Closes query and connection when an operation leaves, however it leaves.
-class CloseOnExit {
+class CloseOnExit
+{
 public:
     CloseOnExit(Connections& cnx, QString evento) : m_cnx(cnx), m_evento(std::move(evento)) {}
     ~CloseOnExit() { m_cnx.Fecha_Dados(m_evento); }

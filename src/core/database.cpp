@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 
-namespace fidario {
+namespace fidario
+{
 
-namespace {
+namespace
+{
 
 QString errorText(sqlite3* db, int rc)
 {
@@ -138,8 +140,8 @@ void Database::Open()
     }
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
-    int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString err = errorText(db, rc);
         sqlite3_close_v2(db);
@@ -164,8 +166,8 @@ void Database::Open()
         rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) {
         void* clock = const_cast<Clock*>(m_clock);
-        rc = sqlite3_create_function_v2(db, "NOW", 0, SQLITE_UTF8, clock, sqlNow, nullptr,
-                                        nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "NOW", 0, SQLITE_UTF8, clock, sqlNow, nullptr, nullptr,
+                                        nullptr);
         if (rc == SQLITE_OK)
             rc = sqlite3_create_function_v2(db, "LPAD", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                             nullptr, sqlLpad, nullptr, nullptr, nullptr);

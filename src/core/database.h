@@ -11,12 +11,14 @@
 
 struct sqlite3;
 
-namespace fidario {
+namespace fidario
+{
 
 class Clock;
 
 // A database failure, carrying SQLite's own message text.
-class DbError : public std::runtime_error {
+class DbError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
     QString message() const { return QString::fromUtf8(what()); }
@@ -24,7 +26,8 @@ public:
 
 // One SQLite connection. Opens in create-if-missing mode, runs "PRAGMA auto_vacuum = 1",
 // switches foreign keys on, sets a busy time-out and registers NOW() and LPAD().
-class Database {
+class Database
+{
 public:
     explicit Database(const Clock* clock = nullptr);
     ~Database();
@@ -50,7 +53,8 @@ private:
 
 // A query object: SQL text with bound parameters. Open() reads the result rows into memory,
 // at most MaxRows of them; callers walk them with Next()/Eof() and read columns by name.
-class Query {
+class Query
+{
 public:
     static constexpr int MaxRows = 12000;
 
@@ -63,8 +67,8 @@ public:
     void Bind(const QString& name, const QVariant& value);
     void Bind(int index, const QVariant& value); // 1-based
 
-    void Open();      // SELECT; throws DbError
-    int ExecSql();    // INSERT, UPDATE, DELETE; returns the rows changed; throws DbError
+    void Open();   // SELECT; throws DbError
+    int ExecSql(); // INSERT, UPDATE, DELETE; returns the rows changed; throws DbError
     bool IsActive() const { return m_active; }
 
     int RecordCount() const { return static_cast<int>(m_rows.size()); }
@@ -73,7 +77,7 @@ public:
     void First() { m_pos = 0; }
 
     bool HasField(const QString& name) const;
-    QVariant Field(const QString& name) const; // throws DbError for an unknown column
+    QVariant Field(const QString& name) const;        // throws DbError for an unknown column
     QString FieldAsString(const QString& name) const; // NULL reads as ""
     qint64 FieldAsInteger(const QString& name) const; // NULL reads as 0
     QDateTime FieldAsDateTime(const QString& name) const;

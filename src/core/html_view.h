@@ -8,12 +8,14 @@
 
 class QWidget;
 
-namespace fidario {
+namespace fidario
+{
 
 // An embedded HTML view as the screens use it. Pages are whole HTML strings built by the
 // program; links inside them are commands to the program, reported through
 // navigationRequested and never followed by the view itself.
-class HtmlView : public QObject {
+class HtmlView : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

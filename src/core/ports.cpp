@@ -2,7 +2,8 @@
 
 #include <QThread>
 
-namespace fidario {
+namespace fidario
+{
 
 QDateTime SystemClock::Now() const
 {

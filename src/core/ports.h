@@ -3,13 +3,15 @@
 #include <QDateTime>
 #include <QString>
 
-namespace fidario {
+namespace fidario
+{
 
 // What the logic needs from the outside world. The screens and the executable implement these;
 // tests use recording fakes. Nothing here may pull in widgets.
 
 // Short notices and modal messages shown to the user.
-class Notices {
+class Notices
+{
 public:
     virtual ~Notices() = default;
     // A short notice. The duration is accepted for the callers' sake and has no effect.
@@ -21,7 +23,8 @@ public:
 };
 
 // The desktop's notification service: present a notification by name, withdraw it by name.
-class DesktopNotifier {
+class DesktopNotifier
+{
 public:
     virtual ~DesktopNotifier() = default;
     virtual void Present(const QString& name, const QString& title, const QString& body,
@@ -30,7 +33,8 @@ public:
 };
 
 // Time: the current local time and a blocking wait (the database retries a failed close).
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     virtual QDateTime Now() const = 0;
@@ -38,7 +42,8 @@ public:
 };
 
 // The real clock.
-class SystemClock final : public Clock {
+class SystemClock final : public Clock
+{
 public:
     QDateTime Now() const override;
     void SleepMs(int ms) override;

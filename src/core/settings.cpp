@@ -3,7 +3,8 @@
 #include <QFile>
 #include <QSettings>
 
-namespace fidario {
+namespace fidario
+{
 
 Settings::Settings(const QString& workingDir)
     : m_iniPath(workingDir + QStringLiteral("/fidario.ini"))

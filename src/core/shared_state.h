@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace fidario {
+namespace fidario
+{
 
 // The state every screen shares, owned by the main window. Field names follow the program's
 // own naming; values are the start values.

@@ -3,6 +3,7 @@
 // FIDARIO_NOTIFY_LOG. A second, in-process service plays a broken, slow or hung daemon.
 
 #include "app/dbus_notifier.h"
+#include "support/wait.h"
 #include "online/notifications.h"
 #include "support/fakes.h"
 
@@ -26,18 +27,7 @@ namespace fidario
 namespace
 {
 
-template <class Pred> bool WaitFor(Pred done, int ms = 5000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using fidario::test::WaitFor;
 
 // One method call as dbus-monitor wrote it: the member and its top-level arguments
 // ("string \"Aviso\"", "uint32 3", ...).

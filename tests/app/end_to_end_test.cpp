@@ -4,6 +4,7 @@
 #include "core/UFrmPrincipal.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,16 +15,10 @@
 using namespace fidario;
 using fidario::test::RecordingNotifier;
 using fidario::test::TempBook;
+using fidario::test::WaitFor;
 
-namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 20000)
+namespace
 {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 QVariant evaluate(WebEngineHtmlView& view, const QString& script)
 {
@@ -33,7 +28,7 @@ QVariant evaluate(WebEngineHtmlView& view, const QString& script)
         result = v;
         done = true;
     });
-    waitFor([&] { return done; });
+    WaitFor([&] { return done; });
     return result;
 }
 
@@ -56,35 +51,38 @@ TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
     QSignalSpy followed(&w, &TFrmPrincipal::indexEntryFollowed);
     w.StartUp();
     w.show();
-    ASSERT_TRUE(waitFor([&] { return loaded.size() >= 1; })) << "the brief index never loaded";
+    ASSERT_TRUE(WaitFor([&] { return loaded.size() >= 1; }, 30000))
+        << "the brief index never loaded";
     EXPECT_TRUE(notifier.shown.isEmpty());
 
     // The page in the view is the brief index at the current size.
-    EXPECT_EQ(evaluate(*view, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
-                  .toString(),
-              QStringLiteral("1em"));
+    EXPECT_EQ(
+        evaluate(*view, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
+            .toString(),
+        QStringLiteral("1em"));
     EXPECT_EQ(evaluate(*view, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 20);
     EXPECT_TRUE(w.st.v_html_indice_geral.contains(QStringLiteral("CREDO")));
 
     // "A+" resizes the shown page through its own script.
     w.LetraMaior();
-    ASSERT_TRUE(waitFor([&] {
-        return evaluate(*view, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
+    ASSERT_TRUE(WaitFor([&] {
+        return evaluate(*view,
+                        QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
                    .toString() == QStringLiteral("1.1em");
     }));
 
     // Following an entry as a user's click does.
     evaluate(*view, QStringLiteral("document.querySelector('a[href=\"http://"
                                    "0000100001000010000000000000000000000000.qlx\"]').click()"));
-    ASSERT_TRUE(waitFor([&] { return followed.size() >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return followed.size() >= 1; }));
     EXPECT_EQ(followed.size(), 1);
     EXPECT_EQ(w.st.v_url, QStringLiteral("http://0000100001000010000000000000000000000000.qlx/"));
     EXPECT_EQ(followed.at(0).at(0).toString(),
               QStringLiteral("0000100001000010000000000000000000000000.qlx/"));
     // The view stayed on the index page.
-    EXPECT_EQ(evaluate(*view, QStringLiteral("document.getElementById('id_div_ind') !== null"))
-                  .toBool(),
-              true);
+    EXPECT_EQ(
+        evaluate(*view, QStringLiteral("document.getElementById('id_div_ind') !== null")).toBool(),
+        true);
 }
 
 TEST(EndToEnd, TheProgramStartsOnTheDemoBookAndLoadsTheBriefIndex)

@@ -1,4 +1,5 @@
 #include "app/dbus_notifier.h"
+#include "support/wait.h"
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
 #include "support/fakes.h"
@@ -20,19 +21,7 @@ namespace fidario
 namespace
 {
 
-// Runs the event loop until `done` holds or the time is up.
-template <class Pred> bool WaitFor(Pred done, int ms = 3000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using fidario::test::WaitFor;
 
 void Pump(int ms)
 {

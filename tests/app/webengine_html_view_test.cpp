@@ -1,4 +1,5 @@
 #include "app/webengine_html_view.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -14,14 +15,7 @@ namespace fidario
 namespace
 {
 
-// Runs the event loop until done() holds or the deadline passes; returns done().
-template <typename Pred> bool WaitFor(Pred done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using fidario::test::WaitFor;
 
 // Lets the event loop run for a while, to see that nothing more arrives.
 void Settle(int ms = 400)

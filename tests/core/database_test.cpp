@@ -13,10 +13,12 @@ using namespace fidario;
 using fidario::test::FakeClock;
 using fidario::test::RecordingNotices;
 
-namespace {
+namespace
+{
 
 // A working folder with db/ and a small hand-made database.
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public ::testing::Test
+{
 public:
     void SetUp() override
     {
@@ -59,7 +61,8 @@ TEST_F(DatabaseTest, OpensAndReadsRowsByName)
         cnx.FDCons.SetSql(QStringLiteral("SELECT ASS_CODIGO, ASS_DESCRICAO FROM QLX_TB_ASSUNTO"));
         cnx.FDCons.Open();
         ASSERT_EQ(cnx.FDCons.RecordCount(), 1);
-        EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ass_descricao")), QStringLiteral("Oração"));
+        EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ass_descricao")),
+                  QStringLiteral("Oração"));
         EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ASS_CODIGO")), QStringLiteral("1"));
         EXPECT_THROW(cnx.FDCons.Field(QStringLiteral("NOPE")), DbError);
     }
@@ -129,8 +132,9 @@ TEST_F(DatabaseTest, OpenFailuresGiveTheConnectMessage)
         Connections cnx(state, notices, clock);
         EXPECT_FALSE(cnx.AbreConexao());
         EXPECT_FALSE(cnx.FDCnx.IsOpen());
-        EXPECT_EQ(notices.toasts,
-                  QStringList{QStringLiteral("Não foi possível conectar ao banco de dados: ") + c.error});
+        EXPECT_EQ(
+            notices.toasts,
+            QStringList{QStringLiteral("Não foi possível conectar ao banco de dados: ") + c.error});
     }
 }
 
@@ -145,7 +149,8 @@ TEST_F(DatabaseTest, CloseRefusedTwiceReportsOnceAndGoesOn)
     cnx.Fecha_Dados(QStringLiteral("Indice_Geral"));
     EXPECT_EQ(clock.sleeps, QList<int>{2000});
     ASSERT_EQ(notices.toasts.size(), 1);
-    EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Não foi possível fechar conexão. Erro: [C1]")));
+    EXPECT_TRUE(notices.toasts[0].startsWith(
+        QStringLiteral("Não foi possível fechar conexão. Erro: [C1]")));
     EXPECT_TRUE(notices.toasts[0].contains(QStringLiteral("unfinalized")));
     sqlite3_finalize(st);
     // The next operation opens again as usual.
@@ -185,7 +190,8 @@ TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndReportsCloseFailure)
               SQLITE_OK);
     cnx.Fecha_Dados_Vrs_Ant_Vrs_Atual();
     ASSERT_EQ(notices.toasts.size(), 1);
-    EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ")));
+    EXPECT_TRUE(notices.toasts[0].startsWith(
+        QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ")));
     sqlite3_finalize(st);
 
     notices.toasts.clear();
@@ -283,7 +289,8 @@ TEST_F(DatabaseTest, BoundTextIsStoredAsTyped)
     cnx.FDCons.Bind(QStringLiteral(":c"), 2);
     cnx.FDCons.Bind(QStringLiteral(":d"), typed);
     EXPECT_EQ(cnx.FDCons.ExecSql(), 1);
-    cnx.FDCons.SetSql(QStringLiteral("SELECT ASS_DESCRICAO FROM QLX_TB_ASSUNTO WHERE ASS_CODIGO = ?"));
+    cnx.FDCons.SetSql(
+        QStringLiteral("SELECT ASS_DESCRICAO FROM QLX_TB_ASSUNTO WHERE ASS_CODIGO = ?"));
     cnx.FDCons.Bind(1, 2);
     cnx.FDCons.Open();
     EXPECT_EQ(cnx.FDCons.FieldAsString(QStringLiteral("ASS_DESCRICAO")), typed);

@@ -3,6 +3,7 @@
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,20 +20,13 @@ using fidario::test::FakeClock;
 using fidario::test::FakeHtmlView;
 using fidario::test::RecordingNotifier;
 using fidario::test::TempBook;
+using fidario::test::WaitFor;
 
-namespace {
-
-// Lets events run until `done` holds or two seconds pass.
-bool waitFor(const std::function<bool()>& done)
+namespace
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test
+{
 protected:
     void open(TempBook::Size size = TempBook::Small)
     {
@@ -82,7 +76,8 @@ TEST_F(MainWindowTest, StartsOnTheBriefIndexAtSizeOne)
     EXPECT_TRUE(page.contains(QStringLiteral("id=\"id_div_ind\"")));
     EXPECT_TRUE(page.contains(QStringLiteral("font-size: 1em;")));
     EXPECT_FALSE(page.contains(QStringLiteral("_TAMANHO-LETRA_"), Qt::CaseInsensitive));
-    EXPECT_TRUE(page.contains(QStringLiteral("http://0000100001000010000000000000000000000000.qlx")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("http://0000100001000010000000000000000000000000.qlx")));
 
     // The general index is built and kept with the placeholder in it.
     EXPECT_TRUE(w->st.v_html_indice_geral.contains(QStringLiteral("A Doxologia Final")));
@@ -112,15 +107,41 @@ TEST_F(MainWindowTest, StartsOnTheBriefIndexAtSizeOne)
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 
     // Every control is found by its name.
-    for (const char* name : {"Panel_cabecalho", "Img_Logo", "Lbl_Titulo", "Btn_Sair",
-                             "TabControl_Princ", "TabItem_Conteudo", "Pnl_Cab_Princ",
-                             "GPL_Indices", "Btn_Tit_Ind", "Btn_Tit_Ind_Geral",
-                             "Btn_Tit_Ind_Analitico", "Btn_Tit_Ind_Lit", "Pnl_Ind", "Pnl_Ind_Lit",
-                             "GPL_Btn_Opcoes", "Btn_Menu_Princ", "Btn_Pesq", "Btn_Fav",
-                             "Btn_Marc_Texto", "Btn_ShowHide_Pnl_Ind", "Pnl_Filtro_Letra",
-                             "Lbl_Filtro", "Cmb_Filtro_Letra", "Line2", "Pnl_WB", "MultiView1",
-                             "Rct_Fundo_Padrao", "Button1", "Button2", "Btn_Contato", "Switch1",
-                             "Switch3", "Image4", "SpeedButton1", "Btn_Aval"})
+    for (const char* name : {"Panel_cabecalho",
+                             "Img_Logo",
+                             "Lbl_Titulo",
+                             "Btn_Sair",
+                             "TabControl_Princ",
+                             "TabItem_Conteudo",
+                             "Pnl_Cab_Princ",
+                             "GPL_Indices",
+                             "Btn_Tit_Ind",
+                             "Btn_Tit_Ind_Geral",
+                             "Btn_Tit_Ind_Analitico",
+                             "Btn_Tit_Ind_Lit",
+                             "Pnl_Ind",
+                             "Pnl_Ind_Lit",
+                             "GPL_Btn_Opcoes",
+                             "Btn_Menu_Princ",
+                             "Btn_Pesq",
+                             "Btn_Fav",
+                             "Btn_Marc_Texto",
+                             "Btn_ShowHide_Pnl_Ind",
+                             "Pnl_Filtro_Letra",
+                             "Lbl_Filtro",
+                             "Cmb_Filtro_Letra",
+                             "Line2",
+                             "Pnl_WB",
+                             "MultiView1",
+                             "Rct_Fundo_Padrao",
+                             "Button1",
+                             "Button2",
+                             "Btn_Contato",
+                             "Switch1",
+                             "Switch3",
+                             "Image4",
+                             "SpeedButton1",
+                             "Btn_Aval"})
         EXPECT_NE(w->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
     for (const char* name : {"Tmr_Entra_Princ", "Tmr_Posiciona_Num", "Tmr_Volta_Pra_Princ",
                              "Tmr_Volta_Pra_Detalhe", "Tmr_LoadAssunto", "Timer_Fim_Cont_Leit"})
@@ -136,8 +157,8 @@ TEST_F(MainWindowTest, WithoutTheDatabaseTheWindowStillShowsTheBriefIndex)
         QStringLiteral("Não foi possível conectar o banco de dados!")));
     EXPECT_TRUE(w->st.v_html_indice_geral.contains(QStringLiteral("A Doxologia Final")));
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(notices().contains(
-        QStringLiteral("Não foi possível conectar ao banco de dados: unable to open database file")))
+    EXPECT_TRUE(notices().contains(QStringLiteral(
+        "Não foi possível conectar ao banco de dados: unable to open database file")))
         << notices().join(QLatin1Char('|')).toStdString();
 }
 
@@ -146,11 +167,11 @@ TEST_F(MainWindowTest, MenuButtonShowsAndHidesTheSideMenu)
     open();
     w->Btn_Menu_Princ->click();
     EXPECT_TRUE(w->MultiView1->isVisible());
-    ASSERT_TRUE(waitFor([&] { return !w->Pnl_WB->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
     EXPECT_EQ(w->MultiView1->x(), 0);
 
     w->Btn_Menu_Princ->click();
-    ASSERT_TRUE(waitFor([&] { return !w->MultiView1->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !w->MultiView1->isVisible(); }));
     EXPECT_TRUE(w->Pnl_WB->isVisible());
 }
 
@@ -158,9 +179,9 @@ TEST_F(MainWindowTest, EscapeClosesTheMenuFirstThenTheProgram)
 {
     open();
     w->Btn_Menu_Princ->click();
-    ASSERT_TRUE(waitFor([&] { return !w->Pnl_WB->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
     release(Qt::Key_Escape);
-    ASSERT_TRUE(waitFor([&] { return !w->MultiView1->isVisible(); }));
+    ASSERT_TRUE(WaitFor([&] { return !w->MultiView1->isVisible(); }));
     EXPECT_TRUE(w->isVisible());
     release(Qt::Key_Escape);
     EXPECT_FALSE(w->isVisible());
@@ -182,7 +203,7 @@ TEST_F(MainWindowTest, ExitButtonRestoresAHiddenHeaderBeforeEndingTheProgram)
         EXPECT_TRUE(p->isVisible());
         EXPECT_TRUE(p->isEnabled());
     }
-    ASSERT_TRUE(waitFor([&] { return w->Pnl_Cab_Princ->maximumHeight() == 101; }));
+    ASSERT_TRUE(WaitFor([&] { return w->Pnl_Cab_Princ->maximumHeight() == 101; }));
     w->Btn_Sair->click();
     EXPECT_FALSE(w->isVisible());
 }

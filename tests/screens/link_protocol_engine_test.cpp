@@ -1,4 +1,5 @@
 #include "app/webengine_html_view.h"
+#include "support/wait.h"
 #include "screens/link_protocol.h"
 
 #include <QApplication>
@@ -23,16 +24,10 @@ namespace fidario
 namespace
 {
 
+using fidario::test::WaitFor;
+
 // Links built by the link module, followed in the real web engine, and read back from the
 // address the view reports: the builders and the decoders agree through the engine.
-
-template <typename Pred> bool WaitFor(Pred done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 struct EngineCase {
     const char* name;
@@ -179,19 +174,3 @@ TEST(LinkThroughEngine, EveryBuiltLinkIsReadBackFromTheReportedAddress)
 
 } // namespace
 } // namespace fidario
-
-// The page scheme must be registered before the QApplication exists.
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-
-    fidario::WebEngineHtmlView::RegisterScheme();
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -6,10 +6,12 @@
 
 #include <functional>
 
-namespace fidario::test {
+namespace fidario::test
+{
 
 // Records every notice, message and question; answers questions with `answer`.
-class RecordingNotices : public Notices {
+class RecordingNotices : public Notices
+{
 public:
     void Toast(const QString& pMsg, int) override { toasts << pMsg; }
     void MessageBox(const QString& text) override { messages << text; }
@@ -25,7 +27,8 @@ public:
 };
 
 // A clock that stands still and records the waits asked of it instead of waiting.
-class FakeClock : public Clock {
+class FakeClock : public Clock
+{
 public:
     QDateTime Now() const override { return now; }
     void SleepMs(int ms) override
@@ -40,7 +43,8 @@ public:
 };
 
 // Records presented and withdrawn desktop notifications.
-class RecordingNotifier : public DesktopNotifier {
+class RecordingNotifier : public DesktopNotifier
+{
 public:
     struct Shown {
         QString name, title, body;

@@ -7,7 +7,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace fidario::test {
+namespace fidario::test
+{
 
 bool WriteDemoBook(const QString& path, bool small)
 {
@@ -17,8 +18,7 @@ bool WriteDemoBook(const QString& path, bool small)
     args << path;
     QProcess p;
     p.start(QStringLiteral(FIDARIO_DEMO_BOOK_EXE), args);
-    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit &&
-           p.exitCode() == 0;
+    return p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 static QString cachedFullBook()

@@ -3,12 +3,14 @@
 #include <QString>
 #include <QTemporaryDir>
 
-namespace fidario::test {
+namespace fidario::test
+{
 
 // A working folder in a temporary directory with db/qlx_2000.db written by the demo-book
 // generator (the small book by default). The full book is generated once per test run and
 // copied, since writing it takes a while.
-class TempBook {
+class TempBook
+{
 public:
     enum Size { Small, Full, None };
     explicit TempBook(Size size = Small);
