@@ -885,15 +885,20 @@ void TFrmPrincipal::StepTextSize(bool larger)
             setPointSize(l, l->font().pointSizeF() + change.labelPoints);
         // The filter items follow the upper partner-site label, one point above it on "A+"
         // and one below on "A-".
-        const qreal itemSize = m_partnerLabelTop->font().pointSizeF() + change.labelPoints;
-        QFont itemFont = Cmb_Filtro_Letra->view() ? Cmb_Filtro_Letra->font() : QFont();
-        itemFont.setPointSizeF(itemSize);
-        for (int i = 0; i < Cmb_Filtro_Letra->count(); ++i)
-            Cmb_Filtro_Letra->setItemData(i, itemFont, Qt::FontRole);
-        Cmb_Filtro_Letra->setProperty("itemPointSize", itemSize);
+        Ajusta_Font_ComboBox(Cmb_Filtro_Letra,
+                             m_partnerLabelTop->font().pointSizeF() + change.labelPoints);
         for (const QString& script : change.indexScripts)
             WB_Indice->runScript(script);
     });
+}
+
+void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
+{
+    // Family, style and colour still come from the style; only the size is the item's own.
+    QFont font = p_ComboBox->font();
+    font.setPointSizeF(p_tam);
+    for (int i = 0; i < p_ComboBox->count(); ++i)
+        p_ComboBox->setItemData(i, font, Qt::FontRole);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -67,6 +67,8 @@ public:
     void Btn_Sair_Click();
     void LetraMaior();
     void LetraMenor();
+    // Sets the size of every item in the combo box's list.
+    static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
 
     HtmlView* WB_Indice = nullptr;
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -225,6 +226,19 @@ TEST_F(MainWindowTest, TextSizeStepsPagesAndLabels)
         w->Button1->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1"));
     EXPECT_EQ(w->Lbl_Titulo->font().pointSizeF(), title);
+
+    // The filter items follow the upper partner-site label: one point under it after "A-".
+    w->Cmb_Filtro_Letra->addItems({QStringLiteral("Letra A"), QStringLiteral("Letra B")});
+    w->Button2->click();
+    w->Button1->click();
+    QLabel* partner = nullptr;
+    for (QLabel* l : w->MultiView1->findChildren<QLabel*>())
+        if (!partner && l->text().startsWith(QStringLiteral("Site ")))
+            partner = l;
+    ASSERT_NE(partner, nullptr);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(w->Cmb_Filtro_Letra->itemData(i, Qt::FontRole).value<QFont>().pointSizeF(),
+                  partner->font().pointSizeF() - 1);
 
     // "A-" stops at the lower bound, quietly; labels stop shrinking with it.
     for (int i = 0; i < 50; ++i)
