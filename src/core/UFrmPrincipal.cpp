@@ -93,10 +93,12 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
     return b;
 }
 
-void setPointSize(QWidget* w, qreal pt)
+// Text sizes are in device-independent pixels, as the design gives them ("size 21"); one step
+// of the text size is one unit.
+void setFontSize(QWidget* w, int size)
 {
     QFont f = w->font();
-    f.setPointSizeF(pt);
+    f.setPixelSize(size);
     w->setFont(f);
 }
 
@@ -265,7 +267,7 @@ void TFrmPrincipal::BuildControls()
     auto* busy = new QLabel(QStringLiteral("…"));
     busy->setObjectName(QStringLiteral("AniIndicator"));
     busy->setAlignment(Qt::AlignCenter);
-    setPointSize(busy, 28);
+    setFontSize(busy, 36);
     busyLayout->addWidget(busy);
     Rct_Fundo_Padrao->setVisible(false);
 }
@@ -291,7 +293,7 @@ QWidget* TFrmPrincipal::BuildHeader()
     Lbl_Titulo = new QLabel(QStringLiteral("Fidario da Igreja Católica"));
     Lbl_Titulo->setObjectName(QStringLiteral("Lbl_Titulo"));
     Lbl_Titulo->setAlignment(Qt::AlignCenter);
-    setPointSize(Lbl_Titulo, 21);
+    setFontSize(Lbl_Titulo, 21);
     h->addWidget(Lbl_Titulo, 1);
     m_sizedLabels << Lbl_Titulo;
 
@@ -365,7 +367,7 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         caption->setWordWrap(true);
         caption->setAlignment(Qt::AlignCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setPointSize(caption, 13);
+        setFontSize(caption, 17);
         QFont bf = caption->font();
         bf.setBold(true);
         caption->setFont(bf);
@@ -436,7 +438,7 @@ QWidget* TFrmPrincipal::BuildFilterPanel()
     h->setContentsMargins(10, 4, 10, 4);
     Lbl_Filtro = new QLabel(QStringLiteral("Filtrar pela inicial:"));
     Lbl_Filtro->setObjectName(QStringLiteral("Lbl_Filtro"));
-    setPointSize(Lbl_Filtro, 13);
+    setFontSize(Lbl_Filtro, 17);
     m_sizedLabels << Lbl_Filtro;
     Cmb_Filtro_Letra = new QComboBox;
     Cmb_Filtro_Letra->setObjectName(QStringLiteral("Cmb_Filtro_Letra"));
@@ -472,7 +474,7 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     auto section = [&](const QString& caption) {
         auto* l = new QLabel(caption);
         l->setProperty("role", QStringLiteral("section"));
-        setPointSize(l, 13);
+        setFontSize(l, 17);
         v->addWidget(l);
         m_sizedLabels << l;
     };
@@ -489,7 +491,7 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
         auto* l = new ClickLabel(caption);
         l->setProperty("role", QStringLiteral("menulabel"));
         l->setWordWrap(true);
-        setPointSize(l, 12);
+        setFontSize(l, 16);
         if (labelAction) {
             l->onClick = labelAction;
             l->setCursor(Qt::PointingHandCursor);
@@ -882,11 +884,11 @@ void TFrmPrincipal::StepTextSize(bool larger)
         if (!change.applied)
             return;
         for (QLabel* l : std::as_const(m_sizedLabels))
-            setPointSize(l, l->font().pointSizeF() + change.labelPoints);
+            setFontSize(l, l->font().pixelSize() + change.labelPoints);
         // The filter items follow the upper partner-site label, one point above it on "A+"
         // and one below on "A-".
         Ajusta_Font_ComboBox(Cmb_Filtro_Letra,
-                             m_partnerLabelTop->font().pointSizeF() + change.labelPoints);
+                             m_partnerLabelTop->font().pixelSize() + change.labelPoints);
         for (const QString& script : change.indexScripts)
             WB_Indice->runScript(script);
     });
@@ -896,7 +898,7 @@ void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
 {
     // Family, style and colour still come from the style; only the size is the item's own.
     QFont font = p_ComboBox->font();
-    font.setPointSizeF(p_tam);
+    font.setPixelSize(qRound(p_tam));
     for (int i = 0; i < p_ComboBox->count(); ++i)
         p_ComboBox->setItemData(i, font, Qt::FontRole);
 }

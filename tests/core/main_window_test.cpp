@@ -212,12 +212,13 @@ TEST_F(MainWindowTest, ExitButtonRestoresAHiddenHeaderBeforeEndingTheProgram)
 TEST_F(MainWindowTest, TextSizeStepsPagesAndLabels)
 {
     open();
-    const qreal title = w->Lbl_Titulo->font().pointSizeF();
+    const int title = w->Lbl_Titulo->font().pixelSize();
+    EXPECT_EQ(title, 21);
     for (int i = 0; i < 3; ++i)
         w->Button2->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1.3"));
     EXPECT_EQ(w->st.v_tam_letra, 3);
-    EXPECT_EQ(w->Lbl_Titulo->font().pointSizeF(), title + 3);
+    EXPECT_EQ(w->Lbl_Titulo->font().pixelSize(), title + 3);
     EXPECT_TRUE(view->scripts.contains(QStringLiteral("mais_letra(\"id_div_ind\",\"1.3\")")) ||
                 view->scripts.join(QLatin1Char('|')).contains(QStringLiteral("1.3")))
         << view->scripts.join(QLatin1Char('|')).toStdString();
@@ -225,7 +226,7 @@ TEST_F(MainWindowTest, TextSizeStepsPagesAndLabels)
     for (int i = 0; i < 3; ++i)
         w->Button1->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1"));
-    EXPECT_EQ(w->Lbl_Titulo->font().pointSizeF(), title);
+    EXPECT_EQ(w->Lbl_Titulo->font().pixelSize(), title);
 
     // The filter items follow the upper partner-site label: one point under it after "A-".
     w->Cmb_Filtro_Letra->addItems({QStringLiteral("Letra A"), QStringLiteral("Letra B")});
@@ -237,14 +238,14 @@ TEST_F(MainWindowTest, TextSizeStepsPagesAndLabels)
             partner = l;
     ASSERT_NE(partner, nullptr);
     for (int i = 0; i < 2; ++i)
-        EXPECT_EQ(w->Cmb_Filtro_Letra->itemData(i, Qt::FontRole).value<QFont>().pointSizeF(),
-                  partner->font().pointSizeF() - 1);
+        EXPECT_EQ(w->Cmb_Filtro_Letra->itemData(i, Qt::FontRole).value<QFont>().pixelSize(),
+                  partner->font().pixelSize() - 1);
 
     // "A-" stops at the lower bound, quietly; labels stop shrinking with it.
     for (int i = 0; i < 50; ++i)
         w->Button1->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("0.5"));
-    EXPECT_EQ(w->Lbl_Titulo->font().pointSizeF(), title - 5);
+    EXPECT_EQ(w->Lbl_Titulo->font().pixelSize(), title - 5);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
