@@ -659,6 +659,22 @@ std::optional<QString> leadingKind(QStringView payload)
     return kind;
 }
 
+// The kind letter and the five-digit number that open continue and integral-reading payloads.
+struct KindAndNumber {
+    QString kind;
+    int number;
+};
+std::optional<KindAndNumber> leadingKindAndNumber(QStringView payload)
+{
+    const auto kind = leadingKind(payload);
+    if (!kind)
+        return std::nullopt;
+    const auto number = fiveDigitNumber(payload.mid(1, 5));
+    if (!number)
+        return std::nullopt;
+    return KindAndNumber{*kind, *number};
+}
+
 } // namespace
 
 std::optional<MarkLinkFields> decodeMarkLink(QStringView address, QStringView indexKind)
@@ -764,11 +780,8 @@ std::optional<ContinueReadingLinkFields> decodeContinueReadingLink(QStringView a
     if (!parts)
         return std::nullopt;
     const QStringView payload = parts->payload;
-    const auto kind = leadingKind(payload);
-    if (!kind)
-        return std::nullopt;
-    const auto number = fiveDigitNumber(payload.mid(1, 5));
-    if (!number)
+    const auto head = leadingKindAndNumber(payload);
+    if (!head)
         return std::nullopt;
 
     QString text = skipEmbeddedPrefix(payload.mid(6)).toString();
@@ -777,8 +790,8 @@ std::optional<ContinueReadingLinkFields> decodeContinueReadingLink(QStringView a
     if (decodeAccents)
         text = UpperAscii(Acentos(QStringLiteral("D"), text));
 
-    ContinueReadingLinkFields fields{*kind, *number, text};
-    switch (markKeyLayout(*kind)) {
+    ContinueReadingLinkFields fields{head->kind, head->number, text};
+    switch (markKeyLayout(head->kind)) {
     case MarkKeyLayout::SearchText:
         if (text.isEmpty())
             return std::nullopt;
@@ -789,7 +802,7 @@ std::optional<ContinueReadingLinkFields> decodeContinueReadingLink(QStringView a
         break;
     }
     fields.markKey = UpperAscii(text);
-    if (*kind == Kind::MarkedReadings || !MarkKey::parse(fields.markKey, *kind))
+    if (head->kind == Kind::MarkedReadings || !MarkKey::parse(fields.markKey, head->kind))
         return std::nullopt;
     return fields;
 }
@@ -801,11 +814,8 @@ std::optional<IntegralReadingLinkFields> decodeIntegralReadingLink(QStringView a
     if (!parts)
         return std::nullopt;
     const QStringView payload = parts->payload;
-    const auto kind = leadingKind(payload);
-    if (!kind)
-        return std::nullopt;
-    const auto number = fiveDigitNumber(payload.mid(1, 5));
-    if (!number)
+    const auto head = leadingKindAndNumber(payload);
+    if (!head)
         return std::nullopt;
 
     // The chapter key, followed on analytic and liturgical pages by ANO TMP DIA TEM STE.
@@ -817,7 +827,7 @@ std::optional<IntegralReadingLinkFields> decodeIntegralReadingLink(QStringView a
     if (!chapter)
         return std::nullopt;
 
-    IntegralReadingLinkFields fields{*kind, *number, *chapter, QString()};
+    IntegralReadingLinkFields fields{head->kind, head->number, *chapter, QString()};
     if (keys.size() == GeneralKey::Length)
         return fields;
     const QStringView origin = keys.mid(GeneralKey::Length);

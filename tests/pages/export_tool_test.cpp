@@ -2,6 +2,7 @@
 #include "core/shared_state.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
+#include "support/book_connections.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace fidario;
+using fidario::test::BookConnections;
 using fidario::test::FakeClock;
 using fidario::test::RecordingNotices;
 using fidario::test::TempBook;
@@ -40,14 +42,9 @@ ToolRun exportTool(const QString& workDir, const QStringList& args)
 
 TEST(ExportTool, PrintsIndexPagesAsLoaded)
 {
-    TempBook book(TempBook::Small);
-    ASSERT_TRUE(book.ok());
-
-    SharedState state;
-    state.v_const_bd = book.dbPath();
-    RecordingNotices notices;
-    FakeClock clock;
-    Connections cnx(state, notices, clock);
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
     const QString general = Indice_Geral(cnx, state);
     const QString brief = Indice(state);
 

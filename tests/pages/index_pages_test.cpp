@@ -3,6 +3,7 @@
 #include "data_view_fixture.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
+#include "support/book_connections.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace fidario;
+using fidario::test::BookConnections;
 using fidario::test::DataRow;
 using fidario::test::DataViewFixture;
 using fidario::test::FakeClock;
@@ -427,13 +429,9 @@ TEST(GeneralIndexFailures, FailureTextsKeepTheClosingEntry)
 
 TEST(GeneralIndexDemoBook, WholeHierarchyWithWellFormedKeys)
 {
-    TempBook book(TempBook::Small);
-    ASSERT_TRUE(book.ok());
-    SharedState state;
-    state.v_const_bd = book.dbPath();
-    RecordingNotices notices;
-    FakeClock clock;
-    Connections cnx(state, notices, clock);
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
     const QString page = Indice_Geral(cnx, state);
 
     EXPECT_TRUE(notices.toasts.isEmpty());

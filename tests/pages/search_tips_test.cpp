@@ -2,12 +2,14 @@
 #include "core/shared_state.h"
 #include "data_view_fixture.h"
 #include "pages/page_frame.h"
+#include "support/book_connections.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 
 #include <gtest/gtest.h>
 
 using namespace fidario;
+using fidario::test::BookConnections;
 using fidario::test::DataRow;
 using fidario::test::DataViewFixture;
 using fidario::test::FakeClock;
@@ -121,13 +123,9 @@ TEST(SearchTipsHighlight, EveryOccurrenceInAnyCase)
 
 TEST(SearchTipsDemoBook, QuotesParagraph2336)
 {
-    TempBook book(TempBook::Small);
-    ASSERT_TRUE(book.ok());
-    SharedState state;
-    state.v_const_bd = book.dbPath();
-    RecordingNotices notices;
-    FakeClock clock;
-    Connections cnx(state, notices, clock);
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
     MontaInicioPesq(cnx, state);
     const qsizetype at = state.v_inicio_pesq.indexOf(QStringLiteral("<p>Resultado:</p><i>"));
     ASSERT_GE(at, 0);
