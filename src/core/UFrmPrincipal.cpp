@@ -124,6 +124,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     : QMainWindow(parent), m_deps(std::move(deps))
 {
     initUiResources();
+    if (m_deps.workingDir.isEmpty())
+        m_deps.workingDir = QDir::currentPath();
     if (!m_deps.clock)
         m_ownClock = std::make_unique<SystemClock>();
     m_notices = std::make_unique<WindowNotices>(*this);
@@ -133,7 +135,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(QStringLiteral("Fidario"));
     setWindowIcon(svgIcon(QStringLiteral("logo")));
-    resize(372, 1020 > 900 ? 900 : 1020);
+    resize(372, 900);
 
     QFile qss(QStringLiteral(":/ui/fidario.qss"));
     if (qss.open(QIODevice::ReadOnly))
@@ -415,13 +417,7 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
     connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro [P61]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
     });
-    // Search, favorites and marked readings open their screens once those exist; they never
-    // act while a page operation runs.
-    for (QToolButton* b : {Btn_Pesq, Btn_Fav, Btn_Marc_Texto})
-        connect(b, &QToolButton::clicked, this, [this] {
-            if (st.v_exec_proc)
-                return;
-        });
+    // Search, favorites and marked readings get their handlers with their screens.
     return GPL_Btn_Opcoes;
 }
 
@@ -562,10 +558,7 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     row(QStringLiteral("Assunto"), {SpeedButton1}, subjects);
 
     section(QStringLiteral("Conteúdo Recomendado"));
-    m_settings = std::make_unique<Settings>(
-        st.v_caminho_app.isEmpty()
-            ? (m_deps.workingDir.isEmpty() ? QDir::currentPath() : m_deps.workingDir)
-            : st.v_caminho_app);
+    m_settings = std::make_unique<Settings>(m_deps.workingDir);
     Btn_Site_Merov =
         iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"), QString(), 26);
     Btn_Site_Tarsen =
@@ -609,7 +602,7 @@ void TFrmPrincipal::StartUp()
     m_startUpRun = true;
     try {
         // The state starts at its defaults (the struct's initialisers).
-        st.v_caminho_app = m_deps.workingDir.isEmpty() ? QDir::currentPath() : m_deps.workingDir;
+        st.v_caminho_app = m_deps.workingDir;
         st.v_caminho_db = st.v_caminho_app + QStringLiteral("/db");
         // The carry-over from older database files comes later; the file name is fixed here.
         st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
