@@ -58,11 +58,12 @@ struct Context {
 };
 
 // A command prints one page to stdout; it returns false (and says why on stderr) when its
-// arguments are wrong.
+// arguments are wrong. `options` are the options of its own it accepts.
 struct Command {
     const char* name;
     const char* args;
     const char* help;
+    QStringList options;
     std::function<bool(Context&, const QStringList&, QString& page)> run;
 };
 
@@ -99,22 +100,43 @@ bool searchTipsPage(Context& ctx, const QStringList& args, QString& page)
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
-        {"index", "I|G", "the brief (I) or general (G) index page", indexPage},
-        {"tips", "[--shown]", "the search tips page, folded or unfolded", searchTipsPage},
+        {"index", "I|G", "the brief (I) or general (G) index page", {}, indexPage},
+        {"tips",
+         "[--shown]",
+         "the search tips page, folded or unfolded",
+         {QStringLiteral("--shown")},
+         searchTipsPage},
     };
     return table;
 }
 
-void usage()
+void usage(FILE* out)
 {
-    std::fprintf(stderr, "usage: fidario-export [--size EM] COMMAND ARGS...\n"
-                         "Prints a page as the program would load it, reading db/qlx_2000.db "
-                         "under the current folder.\n\n"
-                         "options:\n"
-                         "  --size EM   text size in em put into the page (default 1)\n\n"
-                         "commands:\n");
+    std::fprintf(out, "usage: fidario-export [--size EM] COMMAND ARGS...\n"
+                      "Prints a page as the program would load it, reading db/qlx_2000.db "
+                      "under the current folder\n"
+                      "(opened read-only: the tool never creates or changes a file).\n"
+                      "The exit status is 1 when the page carries a failure text (no "
+                      "connection, a query error), 2 for wrong arguments.\n\n"
+                      "options:\n"
+                      "  --size EM   text size in em put into the page, from 0.5 to 5 "
+                      "(default 1)\n"
+                      "  --help      this text\n\n"
+                      "commands:\n");
     for (const Command& c : commands())
-        std::fprintf(stderr, "  %-6s %-10s %s\n", c.name, c.args, c.help);
+        std::fprintf(out, "  %-6s %-10s %s\n", c.name, c.args, c.help);
+}
+
+bool looksLikeOption(const QString& arg)
+{
+    return arg.size() > 1 && arg.startsWith(QLatin1Char('-')) && !arg.at(1).isDigit();
+}
+
+int refuse(const QString& message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    usage(stderr);
+    return 2;
 }
 
 } // namespace
@@ -130,42 +152,46 @@ int main(int argc, char** argv)
         bool ok = false;
         const double size =
             sizeAt + 1 < args.size() ? QLocale::c().toDouble(args.at(sizeAt + 1), &ok) : 0.0;
-        if (!ok || !std::isfinite(size) || size <= 0) {
-            std::fprintf(stderr, "--size needs a positive number such as 1.3\n");
-            usage();
-            return 2;
-        }
+        if (!ok || !std::isfinite(size) || size < 0.5 || size > 5.0)
+            return refuse(QStringLiteral("--size needs a positive number such as 1.3"));
         ctx.state.v_tam_letra_web = size;
         args.remove(sizeAt, 2);
     }
     Tam_letra_web_Para_str(ctx.state, ctx.notices);
 
-    if (args.isEmpty() || args.first() == QLatin1String("--help") ||
-        args.first() == QLatin1String("-h")) {
-        usage();
-        return args.isEmpty() ? 2 : 0;
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        usage(stdout);
+        return 0;
+    }
+    if (args.isEmpty()) {
+        usage(stderr);
+        return 2;
     }
 
     const QString name = args.takeFirst();
+    if (looksLikeOption(name))
+        return refuse(QStringLiteral("unknown option '") + name + QLatin1Char('\''));
     for (const Command& c : commands()) {
         if (name != QLatin1String(c.name))
             continue;
+        for (const QString& a : std::as_const(args))
+            if (looksLikeOption(a) && !c.options.contains(a))
+                return refuse(QStringLiteral("unknown option '") + a + QLatin1Char('\''));
         ctx.state.v_caminho_app = QDir::currentPath();
         ctx.state.v_caminho_db = ctx.state.v_caminho_app + QStringLiteral("/db");
         ctx.state.v_const_bd = ctx.state.v_caminho_db + QStringLiteral("/qlx_2000.db");
+        ctx.cnx.FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
         QString page;
         if (!c.run(ctx, args, page)) {
-            usage();
+            usage(stderr);
             return 2;
         }
         const QByteArray out = ApplyTextSize(page, ctx.state.v_tam_letra_web_str).toUtf8();
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         std::fflush(stdout);
         // The page is printed even when the database failed (it then carries the failure
-        // text), but the exit code tells.
-        return ctx.notices.failures > 0 ? 1 : 0;
+        // text), but the exit status tells.
+        return ctx.notices.failures > 0 || PageCarriesFailure(page) ? 1 : 0;
     }
-    std::fprintf(stderr, "unknown command '%s'\n", name.toUtf8().constData());
-    usage();
-    return 2;
+    return refuse(QStringLiteral("unknown command '") + name + QLatin1Char('\''));
 }

@@ -3,6 +3,7 @@
 #include "core/UFrmPrincipal.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,8 +21,18 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--exit-after-start") == 0)
             exitAfterStart = true;
 
+    // Without a session bus named by the environment, asking for one would make D-Bus start a
+    // daemon of its own (autolaunch) that outlives the program. Name an address that is not
+    // there instead: nothing starts, and the notices go straight into the window.
+    const bool sessionBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    if (!sessionBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fidario-no-session-bus");
+
     WebEngineHtmlView::RegisterScheme();
     QApplication app(argc, argv);
+    // The web engine describes its set-up on every start; warnings still come through. Rules
+    // given in QT_LOGGING_RULES take precedence.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     QApplication::setApplicationName(QStringLiteral("Fidario"));
     QApplication::setOrganizationName(QStringLiteral("Fidario"));
 
@@ -31,13 +42,16 @@ int main(int argc, char** argv)
     };
 
     QPointer<TFrmPrincipal> window;
-    DbusNotifier notifier([&window](const QString& title, const QString& body) {
-        if (window)
-            window->ShowInWindowNotice(title, body);
-    });
+    std::unique_ptr<DbusNotifier> notifier;
+    if (sessionBus)
+        notifier =
+            std::make_unique<DbusNotifier>([&window](const QString& title, const QString& body) {
+                if (window)
+                    window->ShowInWindowNotice(title, body);
+            });
     auto w = std::make_unique<TFrmPrincipal>(deps);
     window = w.get();
-    w->SetNotifier(&notifier);
+    w->SetNotifier(notifier.get());
     w->StartUp();
 
     if (exitAfterStart) {
@@ -56,5 +70,6 @@ int main(int argc, char** argv)
     const int rc = QApplication::exec();
     window = nullptr;
     w.reset();
+    notifier.reset();
     return rc;
 }

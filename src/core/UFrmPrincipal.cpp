@@ -1,12 +1,16 @@
 #include "core/UFrmPrincipal.h"
 
+#include "core/book_file.h"
 #include "core/view_recovery.h"
 
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
+#include "screens/fit_label.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,7 +91,9 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
     b->setObjectName(objectName);
     b->setIcon(svgIcon(icon));
     b->setIconSize(QSize(size, size));
+    // A screen reader names an icon button by what its tooltip says.
     b->setToolTip(tip);
+    b->setAccessibleName(tip);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     return b;
@@ -97,16 +103,20 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
 // of the text size is one unit.
 void setFontSize(QWidget* w, int size)
 {
+    if (auto* fit = qobject_cast<FitLabel*>(w)) {
+        fit->SetNominalPixelSize(size);
+        return;
+    }
     QFont f = w->font();
     f.setPixelSize(size);
     w->setFont(f);
 }
 
 // A label that reports clicks, so a side-menu caption can act like its row's button.
-class ClickLabel : public QLabel
+class ClickLabel : public FitLabel
 {
 public:
-    using QLabel::QLabel;
+    using FitLabel::FitLabel;
     std::function<void()> onClick;
 
 protected:
@@ -114,7 +124,7 @@ protected:
     {
         if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
             onClick();
-        QLabel::mouseReleaseEvent(e);
+        FitLabel::mouseReleaseEvent(e);
     }
 };
 
@@ -135,26 +145,34 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(QStringLiteral("Fidario"));
     setWindowIcon(svgIcon(QStringLiteral("logo")));
-    resize(372, 900);
+    // Minimise and maximise in the title bar (and the close the desktop needs), no system menu.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    resize(372, 1020); // the design size; the window opens maximised
+    setMinimumSize(360, 480);
 
     QFile qss(QStringLiteral(":/ui/fidario.qss"));
     if (qss.open(QIODevice::ReadOnly))
         setStyleSheet(QString::fromUtf8(qss.readAll()));
 
+    // The last-read label's timer keeps ticking until a position is pending; the others fire
+    // once and stop.
     struct TimerSpec {
         QTimer* timer;
         const char* name;
         int ms;
+        bool singleShot;
     };
-    for (const TimerSpec& t : {TimerSpec{&Tmr_Entra_Princ, "Tmr_Entra_Princ", 1000},
-                               TimerSpec{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777},
-                               TimerSpec{&Tmr_Volta_Pra_Princ, "Tmr_Volta_Pra_Princ", 1000},
-                               TimerSpec{&Tmr_Volta_Pra_Detalhe, "Tmr_Volta_Pra_Detalhe", 3000},
-                               TimerSpec{&Tmr_LoadAssunto, "Tmr_LoadAssunto", 2000},
-                               TimerSpec{&Timer_Fim_Cont_Leit, "Timer_Fim_Cont_Leit", 333}}) {
+    for (const TimerSpec& t :
+         {TimerSpec{&Tmr_Entra_Princ, "Tmr_Entra_Princ", 1000, true},
+          TimerSpec{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777, false},
+          TimerSpec{&Tmr_Volta_Pra_Princ, "Tmr_Volta_Pra_Princ", 1000, true},
+          TimerSpec{&Tmr_Volta_Pra_Detalhe, "Tmr_Volta_Pra_Detalhe", 3000, true},
+          TimerSpec{&Tmr_LoadAssunto, "Tmr_LoadAssunto", 2000, true},
+          TimerSpec{&Timer_Fim_Cont_Leit, "Timer_Fim_Cont_Leit", 333, true}}) {
         t.timer->setObjectName(QString::fromLatin1(t.name));
         t.timer->setInterval(t.ms);
-        t.timer->setSingleShot(true);
+        t.timer->setSingleShot(t.singleShot);
         t.timer->setParent(this);
     }
     connect(&Tmr_Entra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Entra_PrincTimer);
@@ -162,8 +180,9 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     ImageList1 = {svgIcon(QStringLiteral("estrela")), svgIcon(QStringLiteral("marcador")),
                   svgIcon(QStringLiteral("assunto")), svgIcon(QStringLiteral("estrela_cheia"))};
 
-    m_overlay = new NoticeOverlay(this);
     BuildControls();
+    // Last, so the notices are drawn over every control of the window.
+    m_overlay = new NoticeOverlay(this);
 }
 
 TFrmPrincipal::~TFrmPrincipal()
@@ -215,23 +234,32 @@ void TFrmPrincipal::BuildControls()
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
 
+    // As high as the tabs and buttons need, never more: the index view takes the rest.
     Pnl_Cab_Princ = new QWidget;
     Pnl_Cab_Princ->setObjectName(QStringLiteral("Pnl_Cab_Princ"));
-    Pnl_Cab_Princ->setMaximumHeight(101);
     Pnl_Cab_Princ->setMinimumHeight(0);
+    Pnl_Cab_Princ->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* cab = new QVBoxLayout(Pnl_Cab_Princ);
     cab->setContentsMargins(0, 0, 0, 0);
     cab->setSpacing(0);
     cab->addWidget(BuildIndexTabs());
     cab->addWidget(BuildOptionButtons());
     main->addWidget(Pnl_Cab_Princ);
+    // The header opens from 0 to the 101 of its design, or to what its captions need when the
+    // text is larger; once open it follows them.
     FA_Pnl_Ind = new QPropertyAnimation(Pnl_Cab_Princ, "maximumHeight", this);
     FA_Pnl_Ind->setObjectName(QStringLiteral("FA_Pnl_Ind"));
     FA_Pnl_Ind->setStartValue(0);
     FA_Pnl_Ind->setEndValue(101);
     FA_Pnl_Ind->setDuration(400);
+    connect(FA_Pnl_Ind, &QPropertyAnimation::finished, this, [this] {
+        if (FA_Pnl_Ind->direction() == QAbstractAnimation::Forward)
+            Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);
+    });
 
-    main->addWidget(BuildFilterPanel());
+    QWidget* filter = BuildFilterPanel();
+    filter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    main->addWidget(filter);
 
     Pnl_WB = new QWidget;
     Pnl_WB->setObjectName(QStringLiteral("Pnl_WB"));
@@ -245,6 +273,8 @@ void TFrmPrincipal::BuildControls()
         wb->addWidget(w);
     }
     main->addWidget(Pnl_WB, 1);
+    // Takes the room of the index view while the side menu hides it, so the header stays put.
+    main->addStretch(0);
 
     connect(WB_Indice, &HtmlView::navigationRequested, this,
             &TFrmPrincipal::WB_IndiceNavigationRequested);
@@ -255,10 +285,16 @@ void TFrmPrincipal::BuildControls()
         *WB_Indice, st.v_exec_click_windows, st.v_exec_click_windows_cont,
         [this](const QString& address) { WB_IndiceNavigationRequested(address); },
         [this] { return ApplyTextSize(m_lastIndexPage, st.v_tam_letra_web_str); });
-    m_recovery->setErrorSink(
-        [this](const QString& message) { Toast(QStringLiteral("Erro[P24]: ") + message, 3); });
+    // An error raised by the re-dispatch is dropped: the link handler reports its own.
     connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
-    connect(WB_Indice, &HtmlView::loadFinished, this, [this] { m_recovery->OnLoadFinished(); });
+    connect(WB_Indice, &HtmlView::loadFinished, this, [this] {
+        try {
+            m_recovery->OnLoadFinished();
+            WB_Indice->setVisible(true);
+        } catch (...) {
+            // Errors of a finished load are dropped.
+        }
+    });
 
     BuildSideMenu(central);
 
@@ -292,9 +328,11 @@ QWidget* TFrmPrincipal::BuildHeader()
     Img_Logo->setPixmap(svgPixmap(QStringLiteral("logo"), QSize(46, 46)));
     h->addWidget(Img_Logo);
 
-    Lbl_Titulo = new QLabel(QStringLiteral("Fidario da Igreja Católica"));
+    // Wraps to a second line, and then draws smaller, rather than leave the header.
+    Lbl_Titulo = new FitLabel(QStringLiteral("Fidario da Igreja Católica"));
     Lbl_Titulo->setObjectName(QStringLiteral("Lbl_Titulo"));
     Lbl_Titulo->setAlignment(Qt::AlignCenter);
+    Lbl_Titulo->SetMaxTextHeight(54);
     setFontSize(Lbl_Titulo, 21);
     h->addWidget(Lbl_Titulo, 1);
     m_sizedLabels << Lbl_Titulo;
@@ -362,8 +400,10 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         button->setCursor(Qt::PointingHandCursor);
         button->setFlat(true);
         button->setMinimumHeight(50);
-        // The caption wraps inside the button; the label lets the clicks through.
-        auto* caption = new QLabel(t.caption.simplified(), button);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // The caption wraps inside the button (the tab bar grows with it) and draws smaller
+        // when a word is wider than the tab; the label lets the clicks through.
+        auto* caption = new FitLabel(t.caption.simplified(), button);
         caption->setObjectName(QString::fromLatin1(t.name) + QStringLiteral("_Caption"));
         caption->setProperty("role", QStringLiteral("tabcaption"));
         caption->setWordWrap(true);
@@ -379,6 +419,7 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         m_sizedLabels << caption;
         rl->addWidget(button);
         pl->addWidget(rect);
+        grid->setColumnStretch(column, 1);
         grid->addWidget(panel, 0, column++);
         *t.button = button;
         *t.rect = rect;
@@ -404,8 +445,9 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
                          QStringLiteral("Favoritos"));
     Btn_Marc_Texto = iconButton(QStringLiteral("Btn_Marc_Texto"), QStringLiteral("marcador"),
                                 QStringLiteral("Leituras marcadas"));
-    Btn_ShowHide_Pnl_Ind = iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"),
-                                      QStringLiteral("recolhe"), QStringLiteral("Esconder"));
+    Btn_ShowHide_Pnl_Ind =
+        iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
+                   QStringLiteral("Esconder os índices"));
     Btn_Fav->setIcon(ImageList1.value(0));
     Btn_Marc_Texto->setIcon(ImageList1.value(1));
     int column = 0;
@@ -432,13 +474,14 @@ QWidget* TFrmPrincipal::BuildFilterPanel()
     Pnl_Filtro_Letra->setAttribute(Qt::WA_StyledBackground);
     auto* h = new QHBoxLayout(Pnl_Filtro_Letra);
     h->setContentsMargins(10, 4, 10, 4);
-    Lbl_Filtro = new QLabel(QStringLiteral("Filtrar pela inicial:"));
+    Lbl_Filtro = new FitLabel(QStringLiteral("Filtrar pela inicial:"));
     Lbl_Filtro->setObjectName(QStringLiteral("Lbl_Filtro"));
     setFontSize(Lbl_Filtro, 17);
     m_sizedLabels << Lbl_Filtro;
     Cmb_Filtro_Letra = new QComboBox;
     Cmb_Filtro_Letra->setObjectName(QStringLiteral("Cmb_Filtro_Letra"));
-    h->addWidget(Lbl_Filtro);
+    Cmb_Filtro_Letra->setAccessibleName(QStringLiteral("Filtro"));
+    h->addWidget(Lbl_Filtro, 1);
     h->addWidget(Cmb_Filtro_Letra, 1);
     v->addWidget(Pnl_Filtro_Letra);
     Line2 = new QFrame;
@@ -453,9 +496,12 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     MultiView1 = new QFrame(host);
     MultiView1->setObjectName(QStringLiteral("MultiView1"));
     MultiView1->setAttribute(Qt::WA_StyledBackground);
+    // The menu scrolls up and down and never sideways: its captions wrap instead.
     auto* scroll = new QScrollArea(MultiView1);
+    scroll->setObjectName(QStringLiteral("MultiView1_Scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { "
                                          "background: transparent; }"));
     auto* outer = new QVBoxLayout(MultiView1);
@@ -468,11 +514,12 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     v->setSpacing(0);
 
     auto section = [&](const QString& caption) {
-        auto* l = new QLabel(caption);
+        auto* l = new FitLabel(caption);
         l->setProperty("role", QStringLiteral("section"));
         setFontSize(l, 17);
         v->addWidget(l);
         m_sizedLabels << l;
+        return l;
     };
     // One row: caption and its controls. The caption reacts like the row's control unless the
     // row says otherwise.
@@ -486,7 +533,6 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
         h->setContentsMargins(14, 4, 10, 4);
         auto* l = new ClickLabel(caption);
         l->setProperty("role", QStringLiteral("menulabel"));
-        l->setWordWrap(true);
         setFontSize(l, 16);
         if (labelAction) {
             l->onClick = labelAction;
@@ -497,25 +543,30 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
             h->addWidget(c);
         v->addWidget(r);
         m_sizedLabels << l;
-        return std::pair<QWidget*, QLabel*>{r, l};
+        return std::pair<QWidget*, FitLabel*>{r, l};
     };
-    auto textButton = [](const QString& name, const QString& text) {
+    auto textButton = [](const QString& name, const QString& text, const QString& spoken) {
         auto* b = new QPushButton(text);
         b->setObjectName(name);
+        b->setToolTip(spoken);
+        b->setAccessibleName(spoken);
         b->setProperty("role", QStringLiteral("menubutton"));
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
-    auto toggle = [](const QString& name) {
+    auto toggle = [](const QString& name, const QString& spoken) {
         auto* s = new QCheckBox;
         s->setObjectName(name);
+        s->setAccessibleName(spoken);
         s->setCursor(Qt::PointingHandCursor);
         return s;
     };
 
     section(QStringLiteral("Opções"));
-    Button1 = textButton(QStringLiteral("Button1"), QStringLiteral("A-"));
-    Button2 = textButton(QStringLiteral("Button2"), QStringLiteral("A+"));
+    Button1 = textButton(QStringLiteral("Button1"), QStringLiteral("A-"),
+                         QStringLiteral("Diminuir o tamanho da letra"));
+    Button2 = textButton(QStringLiteral("Button2"), QStringLiteral("A+"),
+                         QStringLiteral("Aumentar o tamanho da letra"));
     connect(Button1, &QPushButton::clicked, this,
             [this] { guarded(QStringLiteral("Erro[P43]: "), [this] { LetraMenor(); }); });
     connect(Button2, &QPushButton::clicked, this,
@@ -527,23 +578,23 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
                              QStringLiteral("Informar erro/sugestão"), 28);
     row(QStringLiteral("Informar erro/sugestão"), {Btn_Contato}, [] {});
 
-    Switch3 = toggle(QStringLiteral("Switch3"));
+    Switch3 = toggle(QStringLiteral("Switch3"), QStringLiteral("Cadastro de Assunto"));
     auto* on3 = new QLabel(QStringLiteral("On"));
     row(QStringLiteral("Cadastro de Assunto"), {Switch3, on3}, [this] { Switch3->toggle(); });
-    Switch1 = toggle(QStringLiteral("Switch1"));
+    Switch1 = toggle(QStringLiteral("Switch1"), QStringLiteral("Marca texto/leitura"));
     auto* on1 = new QLabel(QStringLiteral("On"));
     row(QStringLiteral("Marca texto/leitura"), {Switch1, on1}, [this] { Switch1->toggle(); });
 
     Image4 = iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
                         QStringLiteral("Compartilhar Aplicativo"), 28);
-    Img_Fb_Princ =
-        iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"), QString(), 28);
+    Img_Fb_Princ = iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"),
+                              QStringLiteral("Compartilhar no Facebook"), 28);
     auto share = [this] { guarded(QStringLiteral("Erro[P17]: "), [this] { HideSideMenu(); }); };
     connect(Image4, &QToolButton::clicked, this, share);
     row(QStringLiteral("Compartilhar Aplicativo"), {Image4, Img_Fb_Princ}, share);
 
-    Btn_Aval =
-        iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"), QString(), 28);
+    Btn_Aval = iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"),
+                          QStringLiteral("Avaliar o aplicativo"), 28);
     Btn_Aval->setIcon(ImageList1.value(3));
     Row_Aval =
         row(QStringLiteral("Nos ajude avaliando o App no Google Play"), {Btn_Aval}, [] {}).first;
@@ -557,25 +608,30 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     connect(SpeedButton1, &QToolButton::clicked, this, subjects);
     row(QStringLiteral("Assunto"), {SpeedButton1}, subjects);
 
-    section(QStringLiteral("Conteúdo Recomendado"));
+    m_recommendedSection = section(QStringLiteral("Conteúdo Recomendado"));
+    m_recommendedSection->setObjectName(QStringLiteral("Lbl_Conteudo_Recomendado"));
     m_settings = std::make_unique<Settings>(m_deps.workingDir);
-    Btn_Site_Merov =
-        iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"), QString(), 26);
-    Btn_Site_Tarsen =
-        iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"), QString(), 26);
-    // The partner sites are named by the publisher's settings; an unnamed one is not offered.
+    // The partner sites are named by the publisher's settings; an unnamed one is not offered,
+    // and the section goes with its last row.
     const QString siteA = m_settings->Value(QStringLiteral("partner_site_1_name"));
     const QString siteB = m_settings->Value(QStringLiteral("partner_site_2_name"));
+    Btn_Site_Merov = iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"),
+                                QStringLiteral("Site ") + siteA, 26);
+    Btn_Site_Tarsen = iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"),
+                                 QStringLiteral("Site ") + siteB, 26);
     auto [rowA, labelA] = row(QStringLiteral("Site ") + siteA, {Btn_Site_Merov}, [] {});
     auto [rowB, labelB] = row(QStringLiteral("Site ") + siteB, {Btn_Site_Tarsen}, [] {});
     m_partnerLabelTop = labelA;
     rowA->setVisible(!siteA.isEmpty());
     rowB->setVisible(!siteB.isEmpty());
+    m_recommendedSection->setVisible(!siteA.isEmpty() || !siteB.isEmpty());
 
     section(QStringLiteral("Backup/Restore"));
-    Btn_Criar_Backup = textButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"));
+    Btn_Criar_Backup = textButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"),
+                                  QStringLiteral("Criar backup"));
     Btn_Restaurar_Backup =
-        textButton(QStringLiteral("Btn_Restaurar_Backup"), QStringLiteral("Restaurar"));
+        textButton(QStringLiteral("Btn_Restaurar_Backup"), QStringLiteral("Restaurar"),
+                   QStringLiteral("Restaurar Backup"));
     row(QStringLiteral("Criar backup"), {Btn_Criar_Backup}, nullptr);
     row(QStringLiteral("Restaurar Backup"), {Btn_Restaurar_Backup}, nullptr);
     v->addStretch(1);
@@ -600,43 +656,57 @@ void TFrmPrincipal::StartUp()
     if (m_startUpRun)
         return;
     m_startUpRun = true;
-    try {
-        // The state starts at its defaults (the struct's initialisers).
-        st.v_caminho_app = m_deps.workingDir;
-        st.v_caminho_db = st.v_caminho_app + QStringLiteral("/db");
-        // The carry-over from older database files comes later; the file name is fixed here.
-        st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
+    guarded(QStringLiteral("Erro[P13]: "), [this] {
+        try {
+            StartUpSteps();
+        } catch (...) {
+            st.v_exec_proc = false;
+            throw;
+        }
+    });
+}
 
-        MontaInicioPesq(*m_cnx, st);
-
-        Img_Fb_Princ->setVisible(false);
-        st.v_realcar = true;
-        st.v_pesq_cntx = true;
-        st.v_emulador_ie =
-            QStringLiteral("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\" />");
-
-        MultiView1->setFixedWidth(450);
-        MultiView1->setVisible(false);
-        Btn_Menu_Princ->setVisible(true);
-        Row_Aval->setFixedHeight(0);
-        Row_Aval->setVisible(false);
-
-        st.v_html_indice = Indice(st);
-        st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
-
-        st.v_exec_proc = true;
-        LoadIndexPage(st.v_html_indice);
-        st.v_exec_proc = false;
-
-        Pnl_Filtro_Letra->setVisible(false);
-        Pnl_Filtro_Letra->setEnabled(false);
-        Line2->setVisible(false);
-
-        Tmr_Entra_Princ.start();
-    } catch (const std::exception& e) {
-        st.v_exec_proc = false;
-        Toast(QStringLiteral("Erro[P13]: ") + QString::fromUtf8(e.what()), 3);
+void TFrmPrincipal::StartUpSteps()
+{
+    // The state starts at its defaults (the struct's initialisers).
+    st.v_caminho_app = m_deps.workingDir;
+    st.v_caminho_db = st.v_caminho_app + QStringLiteral("/db");
+    // The carry-over from older database files comes later; the file name is fixed here.
+    st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
+    // A missing, empty or damaged book file would only show as failure texts in the pages:
+    // say what is wrong and where the book must be.
+    // Such a file is then only read, so nothing is written into it.
+    if (const auto problem = BookFileProblem(st.v_const_bd)) {
+        ShowInWindowNotice(kTituloAviso, *problem, true);
+        m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
     }
+
+    MontaInicioPesq(*m_cnx, st);
+
+    Img_Fb_Princ->setVisible(false);
+    st.v_realcar = true;
+    st.v_pesq_cntx = true;
+    st.v_emulador_ie =
+        QStringLiteral("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\" />");
+
+    MultiView1->setFixedWidth(450);
+    MultiView1->setVisible(false);
+    Btn_Menu_Princ->setVisible(true);
+    Row_Aval->setFixedHeight(0);
+    Row_Aval->setVisible(false);
+
+    st.v_html_indice = Indice(st);
+    st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
+
+    st.v_exec_proc = true;
+    LoadIndexPage(st.v_html_indice);
+    st.v_exec_proc = false;
+
+    Pnl_Filtro_Letra->setVisible(false);
+    Pnl_Filtro_Letra->setEnabled(false);
+    Line2->setVisible(false);
+
+    Tmr_Entra_Princ.start();
 }
 
 void TFrmPrincipal::LoadIndexPage(const QString& page)
@@ -672,19 +742,26 @@ void TFrmPrincipal::Tmr_Entra_PrincTimer()
 void TFrmPrincipal::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    if (QWidget* c = centralWidget()) {
-        Rct_Fundo_Padrao->setGeometry(c->rect());
-        const int menuWidth = MultiView1->width();
-        const int x = SideMenuShown() ? 0 : -menuWidth;
+    guarded(QStringLiteral("Erro [MV]: "), [this] {
+        Rct_Fundo_Padrao->setGeometry(centralWidget()->rect());
+        if (!MultiView1->isVisible())
+            return;
+        const QRect shown = SideMenuGeometry(true);
+        MultiView1->setFixedWidth(shown.width());
         if (m_menuSlide->state() != QAbstractAnimation::Running)
-            MultiView1->setGeometry(x, 0, menuWidth, c->height());
+            MultiView1->setGeometry(shown);
         else
-            MultiView1->resize(menuWidth, c->height());
-    }
+            MultiView1->resize(shown.size());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Notices
+
+Clock& TFrmPrincipal::clock()
+{
+    return m_ownClock ? *m_ownClock : const_cast<Clock&>(*m_deps.clock);
+}
 
 void TFrmPrincipal::Toast(const QString& pMsg, int /*pDuration*/)
 {
@@ -702,10 +779,11 @@ void TFrmPrincipal::Toast(const QString& pMsg, int /*pDuration*/)
     m_inToast = false;
 }
 
-void TFrmPrincipal::ShowInWindowNotice(const QString& /*title*/, const QString& body)
+void TFrmPrincipal::ShowInWindowNotice(const QString& /*title*/, const QString& body, bool failure)
 {
-    if (m_overlay)
-        m_overlay->ShowNotice(body);
+    if (!m_overlay)
+        m_overlay = new NoticeOverlay(this);
+    m_overlay->ShowNotice(body, failure ? NoticeOverlay::Kind::Failure : NoticeOverlay::Kind::Auto);
 }
 
 void TFrmPrincipal::guarded(const QString& prefix, const std::function<void()>& action)
@@ -728,6 +806,19 @@ bool TFrmPrincipal::SideMenuShown() const
                                        m_menuSlide->direction() == QAbstractAnimation::Forward);
 }
 
+QRect TFrmPrincipal::SideMenuGeometry(bool shown) const
+{
+    const QWidget* c = centralWidget();
+    int top = 0;
+    if (GPL_Btn_Opcoes->isVisible())
+        top = GPL_Btn_Opcoes->mapTo(c, QPoint(0, GPL_Btn_Opcoes->height())).y();
+    else if (Panel_cabecalho->isVisible())
+        top = Panel_cabecalho->mapTo(c, QPoint(0, Panel_cabecalho->height())).y();
+    // 450 wide as designed; on a narrow window a strip stays free to click the menu away.
+    const int width = qMin(450, qMax(200, c->width() - 48));
+    return QRect(shown ? 0 : -width, top, width, qMax(0, c->height() - top));
+}
+
 void TFrmPrincipal::Btn_Menu_PrincClick()
 {
     if (!MultiView1->isVisible())
@@ -738,14 +829,17 @@ void TFrmPrincipal::Btn_Menu_PrincClick()
 
 void TFrmPrincipal::ShowSideMenu()
 {
-    QWidget* c = centralWidget();
-    MultiView1->setGeometry(-MultiView1->width(), 0, MultiView1->width(), c->height());
+    const QRect shown = SideMenuGeometry(true);
+    MultiView1->setFixedWidth(shown.width());
+    MultiView1->setGeometry(SideMenuGeometry(false));
     MultiView1->setVisible(true);
     MultiView1->raise();
+    // A click anywhere else in the window closes the menu.
+    qApp->installEventFilter(this);
     m_menuSlide->stop();
     m_menuSlide->setDirection(QAbstractAnimation::Forward);
-    m_menuSlide->setStartValue(QPoint(-MultiView1->width(), 0));
-    m_menuSlide->setEndValue(QPoint(0, 0));
+    m_menuSlide->setStartValue(SideMenuGeometry(false).topLeft());
+    m_menuSlide->setEndValue(shown.topLeft());
     m_menuSlide->start();
 }
 
@@ -753,9 +847,10 @@ void TFrmPrincipal::HideSideMenu()
 {
     if (!MultiView1->isVisible())
         return;
+    qApp->removeEventFilter(this);
     m_menuSlide->stop();
     m_menuSlide->setDirection(QAbstractAnimation::Backward);
-    m_menuSlide->setStartValue(QPoint(-MultiView1->width(), 0));
+    m_menuSlide->setStartValue(SideMenuGeometry(false).topLeft());
     m_menuSlide->setEndValue(MultiView1->pos());
     m_menuSlide->start();
 }
@@ -771,6 +866,23 @@ void TFrmPrincipal::MultiView1Hidden()
     MultiView1->setVisible(false);
 }
 
+bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only while the side menu is open: a press outside it, in this window, closes it and
+    // does nothing else. The menu button toggles the menu itself, and notices stay closable.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const bool outside = w->window() == this && SideMenuShown() && w != MultiView1 &&
+                             !MultiView1->isAncestorOf(w) && w != Btn_Menu_Princ &&
+                             !(m_overlay && (w == m_overlay || m_overlay->isAncestorOf(w)));
+        if (outside) {
+            guarded(QStringLiteral("Erro [MV]: "), [this] { HideSideMenu(); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Header
 
@@ -779,16 +891,34 @@ void TFrmPrincipal::SetLook(QWidget* w, const char* look)
     w->setProperty("look", QString::fromLatin1(look));
     if (auto* b = qobject_cast<QToolButton*>(w); b == Btn_Sair && b) {
         const bool down = qstrcmp(look, "btn_desce") == 0;
+        const QString tip = down ? QStringLiteral("Mostrar os índices") : QStringLiteral("Sair");
         b->setIcon(svgIcon(down ? QStringLiteral("desce") : QStringLiteral("sair")));
-        b->setToolTip(down ? QStringLiteral("Mostrar os índices") : QStringLiteral("Sair"));
+        b->setToolTip(tip);
+        b->setAccessibleName(tip);
     }
-    w->style()->unpolish(w);
-    w->style()->polish(w);
+    // Rules such as the tab caption's colour depend on the look of an ancestor.
+    QList<QWidget*> restyled = w->findChildren<QWidget*>();
+    restyled << w;
+    for (QWidget* x : std::as_const(restyled)) {
+        x->style()->unpolish(x);
+        x->style()->polish(x);
+    }
+}
+
+int TFrmPrincipal::HeaderHeight() const
+{
+    QLayout* l = Pnl_Cab_Princ->layout();
+    l->activate();
+    const int width = Pnl_Cab_Princ->width() > 0 ? Pnl_Cab_Princ->width() : this->width();
+    const int h =
+        l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalSizeHint().height();
+    return qMax(h, 101);
 }
 
 void TFrmPrincipal::Btn_ShowHide_Pnl_IndClick()
 {
     FA_Pnl_Ind->stop();
+    FA_Pnl_Ind->setEndValue(qMax(1, Pnl_Cab_Princ->height()));
     FA_Pnl_Ind->setDirection(QAbstractAnimation::Backward);
     FA_Pnl_Ind->start();
     for (QWidget* w : {GPL_Indices, GPL_Btn_Opcoes, Pnl_Cab_Princ}) {
@@ -805,6 +935,7 @@ void TFrmPrincipal::RestoreHeader()
         w->setEnabled(true);
     }
     FA_Pnl_Ind->stop();
+    FA_Pnl_Ind->setEndValue(HeaderHeight());
     FA_Pnl_Ind->setDirection(QAbstractAnimation::Forward);
     FA_Pnl_Ind->start();
     SetLook(Btn_Sair, "btn_sair");
@@ -814,11 +945,17 @@ void TFrmPrincipal::Btn_Sair_Click()
 {
     // With the header collapsed the button brings it back; otherwise it ends the program.
     if (Btn_Sair->property("look").toString() != QStringLiteral("btn_desce")) {
+        // The second click of a double click on the restore arrow is not an exit.
+        if (m_headerRestoredAt.isValid() && m_headerRestoredAt.msecsTo(clock().Now()) < 500 &&
+            m_headerRestoredAt.msecsTo(clock().Now()) >= 0)
+            return;
         close();
         return;
     }
-    if (st.v_frm_Tp.isEmpty())
+    if (st.v_frm_Tp.isEmpty()) {
         RestoreHeader();
+        m_headerRestoredAt = clock().Now();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -829,11 +966,7 @@ void TFrmPrincipal::keyReleaseEvent(QKeyEvent* event)
     // A desktop keyboard has no back key; Escape takes its place.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
         bool consumed = false;
-        try {
-            consumed = BackKey();
-        } catch (const std::exception& e) {
-            Toast(QStringLiteral("Erro[P34]: ") + QString::fromUtf8(e.what()), 3);
-        }
+        guarded(QStringLiteral("Erro[P34]: "), [&] { consumed = BackKey(); });
         if (consumed) {
             event->accept();
             return;
@@ -849,10 +982,54 @@ bool TFrmPrincipal::BackKey()
         return true;
     }
     if (st.v_frm_Tp.isEmpty()) {
-        Btn_Sair_Click();
+        // On the main screen the key only brings a collapsed header back, as the exit button
+        // would; it never ends the program (the exit button and the window's close do).
+        if (Btn_Sair->property("look").toString() == QStringLiteral("btn_desce"))
+            Btn_Sair_Click();
         return true;
     }
-    return false;
+
+    // A screen is open: its parts are found by their names.
+    QWidget* screen = fActiveForm;
+    if (!screen)
+        throw std::runtime_error("a tela aberta não foi encontrada");
+    auto part = [screen](const char* name) {
+        return screen->findChild<QObject*>(QString::fromLatin1(name));
+    };
+    auto press = [&](const char* name) {
+        auto* b = qobject_cast<QAbstractButton*>(part(name));
+        if (!b)
+            throw std::runtime_error(std::string("a tela não tem ") + name);
+        b->click();
+    };
+    auto close = [&] {
+        auto* a = qobject_cast<QAction*>(part("Action_FechaOracao"));
+        if (!a)
+            throw std::runtime_error("a tela não tem Action_FechaOracao");
+        a->trigger();
+    };
+    auto shown = [&](const char* name) {
+        auto* w = qobject_cast<QWidget*>(part(name));
+        return w && w->isVisible();
+    };
+    const QString type = st.v_frm_Tp;
+    if (type == QStringLiteral("ASS")) {
+        if (shown("Pnl_Cad"))
+            press("Btn_Cancelar");
+        else
+            close();
+    } else if (QStringList{QStringLiteral("PESQ"), QStringLiteral("G"), QStringLiteral("L"),
+                           QStringLiteral("A"), QStringLiteral("I"), QStringLiteral("MCT"),
+                           QStringLiteral("FAV")}
+                   .contains(type)) {
+        if (shown("Rct_Lista_Assunto"))
+            press("SpBtn_Fechar");
+        else
+            close();
+    } else {
+        close();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -876,14 +1053,17 @@ void TFrmPrincipal::StepTextSize(bool larger)
             ChangeTextSize(st, *m_notices, larger ? TextSizeStep::Larger : TextSizeStep::Smaller);
         if (!change.applied)
             return;
-        for (QLabel* l : std::as_const(m_sizedLabels))
-            setFontSize(l, l->font().pixelSize() + change.labelPoints);
+        for (FitLabel* l : std::as_const(m_sizedLabels))
+            l->SetNominalPixelSize(l->NominalPixelSize() + change.labelPoints);
         // The filter items follow the upper partner-site label, one point above it on "A+"
         // and one below on "A-".
         Ajusta_Font_ComboBox(Cmb_Filtro_Letra,
-                             m_partnerLabelTop->font().pixelSize() + change.labelPoints);
+                             m_partnerLabelTop->NominalPixelSize() + change.labelPoints);
         for (const QString& script : change.indexScripts)
             WB_Indice->runScript(script);
+        // An open header follows its captions' height.
+        if (Pnl_Cab_Princ->isVisible() && FA_Pnl_Ind->state() != QAbstractAnimation::Running)
+            Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);
     });
 }
 
@@ -901,27 +1081,34 @@ void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
 
 void TFrmPrincipal::WB_IndiceNavigationRequested(const QString& address)
 {
-    try {
-        if (st.v_exec_proc || st.v_Volta_Pra_Princ != QStringLiteral("OK")) {
+    guarded(QStringLiteral("Erro[P24]: "), [&] {
+        try {
+            // Busy: the request is only stopped.
+            if (st.v_exec_proc) {
+                WB_Indice->stop();
+                return;
+            }
+            // A screen is closing: the request is neither handled nor stopped.
+            if (st.v_Volta_Pra_Princ != QStringLiteral("OK"))
+                return;
+            const QString url = address.trimmed();
+            if (url.isEmpty()) {
+                m_notices->MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
+                return;
+            }
+            st.v_url = QUrl::fromPercentEncoding(url.toUtf8()).trimmed();
+            WB_Indice->setEnabled(false);
+            QCoreApplication::processEvents();
+            // The entry's key as the view reported it, from its 8th character.
+            Q_EMIT indexEntryFollowed(address.mid(7));
             WB_Indice->stop();
-            return;
+            WB_Indice->setEnabled(true);
+        } catch (...) {
+            st.v_exec_proc = false;
+            WB_Indice->setEnabled(true);
+            throw;
         }
-        const QString url = address.trimmed();
-        if (url.isEmpty()) {
-            Toast(QStringLiteral("Parâmetros da consulta inválidos!"), 3);
-            return;
-        }
-        st.v_url = QUrl::fromPercentEncoding(url.toUtf8());
-        WB_Indice->setEnabled(false);
-        QCoreApplication::processEvents();
-        Q_EMIT indexEntryFollowed(url.mid(7));
-        WB_Indice->stop();
-        WB_Indice->setEnabled(true);
-    } catch (const std::exception& e) {
-        st.v_exec_proc = false;
-        WB_Indice->setEnabled(true);
-        Toast(QStringLiteral("Erro[P24]: ") + QString::fromUtf8(e.what()), 3);
-    }
+    });
 }
 
 } // namespace fidario

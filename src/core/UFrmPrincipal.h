@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace fidario
 {
 
+class FitLabel;
 class NoticeOverlay;
 class ViewRecovery;
 
@@ -61,7 +62,8 @@ public:
     // Shows a short notice. The duration is accepted for the callers' sake and has no effect.
     void Toast(const QString& pMsg, int pDuration);
     // Shows a notice inside the window (used when the desktop has no notification service).
-    void ShowInWindowNotice(const QString& title, const QString& body);
+    // A failure stays until the reader closes it; so does any text that reads as one.
+    void ShowInWindowNotice(const QString& title, const QString& body, bool failure = false);
 
     // Ends the program, or brings back the collapsed header.
     void Btn_Sair_Click();
@@ -71,13 +73,15 @@ public:
     static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
 
     HtmlView* WB_Indice = nullptr;
+    // The screen open over the main window, if any.
+    QPointer<QWidget> fActiveForm;
 
     // Controls, by the names the program uses.
     QWidget* Pnl_Abertura = nullptr;
     QWidget* VertScrollBox = nullptr;
     QFrame* Panel_cabecalho = nullptr;
     QLabel* Img_Logo = nullptr;
-    QLabel* Lbl_Titulo = nullptr;
+    FitLabel* Lbl_Titulo = nullptr;
     QToolButton* Btn_Sair = nullptr;
     QWidget* TabControl_Princ = nullptr;
     QWidget* TabItem_Conteudo = nullptr;
@@ -98,7 +102,7 @@ public:
     QToolButton* Btn_Marc_Texto = nullptr;
     QToolButton* Btn_ShowHide_Pnl_Ind = nullptr;
     QWidget* Pnl_Filtro_Letra = nullptr;
-    QLabel* Lbl_Filtro = nullptr;
+    FitLabel* Lbl_Filtro = nullptr;
     QComboBox* Cmb_Filtro_Letra = nullptr;
     QFrame* Line2 = nullptr;
     QWidget* Pnl_WB = nullptr;
@@ -132,9 +136,11 @@ public:
 
     QPropertyAnimation* FA_Pnl_Ind = nullptr;
 
-    // The labels whose size follows the text size, with their design sizes.
-    QList<QLabel*> SizedLabels() const { return m_sizedLabels; }
+    // The labels whose size follows the text size.
+    QList<FitLabel*> SizedLabels() const { return m_sizedLabels; }
     bool SideMenuShown() const;
+    // The side menu's caption "Conteúdo Recomendado" (hidden while it has no row).
+    QWidget* SectionRecommended() const { return m_recommendedSection; }
 
     // The index view's link handler: the address as the view reported it.
     void WB_IndiceNavigationRequested(const QString& address);
@@ -147,6 +153,7 @@ Q_SIGNALS:
     void indexPageLoaded();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -158,7 +165,13 @@ private:
     QWidget* BuildOptionButtons();
     QWidget* BuildFilterPanel();
     void BuildSideMenu(QWidget* host);
+    void StartUpSteps();
     void LoadIndexPage(const QString& page);
+    // Where the side menu lies when shown: below the option buttons, so the menu button stays
+    // within reach, and never wider than the window.
+    QRect SideMenuGeometry(bool shown) const;
+    // The height the header with the tabs and the option buttons needs at its width.
+    int HeaderHeight() const;
 
     void Btn_Menu_PrincClick();
     void MultiView1Shown();
@@ -175,6 +188,7 @@ private:
 
     // Runs `action` and reports any error as prefix + message.
     void guarded(const QString& prefix, const std::function<void()>& action);
+    Clock& clock();
 
     MainWindowDeps m_deps;
     std::unique_ptr<Clock> m_ownClock;
@@ -188,9 +202,10 @@ private:
     bool m_inToast = false;
     QPointer<NoticeOverlay> m_overlay;
     QPropertyAnimation* m_menuSlide = nullptr;
-    QList<QLabel*> m_sizedLabels;
-    QList<QPushButton*> m_sizedButtons;
-    QLabel* m_partnerLabelTop = nullptr;
+    QList<FitLabel*> m_sizedLabels;
+    FitLabel* m_partnerLabelTop = nullptr;
+    QWidget* m_recommendedSection = nullptr;
+    QDateTime m_headerRestoredAt; // when the exit button last brought the header back
     bool m_started = false;
     bool m_startUpRun = false;
 };

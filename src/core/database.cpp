@@ -140,8 +140,12 @@ void Database::Open()
     }
     sqlite3* db = nullptr;
     const QByteArray path = m_path.toUtf8();
-    int rc =
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int flags = SQLITE_OPEN_READWRITE;
+    if (m_mode == OpenMode::ReadOnly)
+        flags = SQLITE_OPEN_READONLY;
+    else if (m_mode == OpenMode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString err = errorText(db, rc);
         sqlite3_close_v2(db);
@@ -160,7 +164,7 @@ void Database::Open()
             return 0;
         },
         &autoVacuum, &msg);
-    if (rc == SQLITE_OK && autoVacuum != 1)
+    if (rc == SQLITE_OK && autoVacuum != 1 && m_mode != OpenMode::ReadOnly)
         rc = sqlite3_exec(db, "PRAGMA auto_vacuum = 1", nullptr, nullptr, &msg);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &msg);

@@ -24,11 +24,18 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
-// One SQLite connection. Opens in create-if-missing mode, runs "PRAGMA auto_vacuum = 1",
-// switches foreign keys on, sets a busy time-out and registers NOW() and LPAD().
+// One SQLite connection. Runs "PRAGMA auto_vacuum = 1", switches foreign keys on, sets a busy
+// time-out and registers NOW() and LPAD(). A missing file is an error unless the connection
+// is told to create it: the program must never leave an empty book file behind.
 class Database
 {
 public:
+    enum class OpenMode {
+        ReadWrite,      // the file must exist
+        ReadOnly,       // the file must exist and is never changed
+        CreateIfMissing // tools and tests that write a database of their own
+    };
+
     explicit Database(const Clock* clock = nullptr);
     ~Database();
     Database(const Database&) = delete;
@@ -36,6 +43,8 @@ public:
 
     void SetPath(const QString& path) { m_path = path; }
     QString Path() const { return m_path; }
+    void SetOpenMode(OpenMode mode) { m_mode = mode; }
+    OpenMode Mode() const { return m_mode; }
 
     void Open();  // throws DbError
     void Close(); // throws DbError when SQLite refuses (a statement is still alive)
@@ -47,6 +56,7 @@ public:
 
 private:
     QString m_path;
+    OpenMode m_mode = OpenMode::ReadWrite;
     const Clock* m_clock;
     sqlite3* m_db = nullptr;
 };

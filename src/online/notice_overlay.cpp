@@ -1,8 +1,14 @@
 #include "online/notice_overlay.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace fidario
 {
@@ -10,54 +16,260 @@ namespace fidario
 namespace
 {
 
-constexpr int kFadeMs = 400;
 constexpr int kBottomMargin = 48;
+constexpr int kSideMargin = 12;
+constexpr int kMaxWidth = 720;
+
+// A notice box that closes when clicked (failures only; the others let clicks through).
+class NoticeBox : public QFrame
+{
+public:
+    std::function<void()> onClick;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            onClick();
+        else
+            QFrame::mouseReleaseEvent(e);
+    }
+};
 
 } // namespace
 
-NoticeOverlay::NoticeOverlay(QWidget* host)
-    : QLabel(host, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput),
-      m_host(host), m_opacity(new QGraphicsOpacityEffect(this)),
-      m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
+NoticeOverlay::NoticeOverlay(QWidget* host) : QFrame(host->window()), m_host(host)
 {
-    setObjectName(QStringLiteral("Lbl_Aviso"));
-    // A window of its own, so that it also shows over the modal screens opened above the host.
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("NoticeOverlay"));
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWordWrap(true);
-    setAlignment(Qt::AlignCenter);
-    setTextFormat(Qt::PlainText);
-    // Faded by Qt itself, as not every window system can make a window transparent.
-    m_opacity->setOpacity(1.0);
-    setGraphicsEffect(m_opacity);
-    setStyleSheet(QStringLiteral("QLabel { background-color: rgba(30, 30, 30, 225); color: white;"
-                                 " border-radius: 12px; padding: 10px 20px; }"));
-
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(DefaultDisplayMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        m_fade->setStartValue(1.0);
-        m_fade->setEndValue(0.0);
-        m_fade->start();
-    });
-    m_fade->setDuration(kFadeMs);
-    connect(m_fade, &QPropertyAnimation::finished, this, [this] {
-        hide();
-        m_opacity->setOpacity(1.0);
-    });
+    setStyleSheet(QStringLiteral(
+        "#NoticeOverlay { background: transparent; border: none; }"
+        "QFrame[role=\"notice\"] { background-color: rgba(30, 30, 30, 235); border-radius: 12px; }"
+        "QFrame[role=\"notice\"][failure=\"true\"] { background-color: rgba(120, 20, 10, 240); }"
+        "QLabel { color: white; background: transparent; font-size: 15px; }"
+        "QToolButton { color: white; background: transparent; border: none; font-size: 18px;"
+        " font-weight: bold; padding: 0 4px; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 50); border-radius: 6px; }"));
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(6);
+    hide();
+    MoveTo(host->window());
 }
 
-void NoticeOverlay::ShowNotice(const QString& text)
+int NoticeOverlay::DisplayTimeFor(const QString& text)
 {
-    m_fade->stop();
-    m_opacity->setOpacity(1.0);
-    setText(text);
+    // About fifteen characters a second, never under four seconds nor over fifteen.
+    return qBound(4000, 1500 + 65 * static_cast<int>(text.size()), 15000);
+}
+
+bool NoticeOverlay::IsFailure(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const char* start : {"Erro", "Não foi possível", "Falha", "Ocorreu um erro"})
+        if (t.startsWith(QString::fromUtf8(start)))
+            return true;
+    return false;
+}
+
+QString NoticeOverlay::text() const
+{
+    return m_entries.isEmpty() ? QString() : m_entries.last().label->text();
+}
+
+QStringList NoticeOverlay::texts() const
+{
+    QStringList out;
+    for (const Entry& e : m_entries)
+        out << e.label->text();
+    return out;
+}
+
+void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
+{
+    QWidget* target = QApplication::activeModalWidget();
+    if (!target || !target->isVisible())
+        target = m_host ? m_host->window() : nullptr;
+    if (!target)
+        return;
+    MoveTo(target);
+
+    // The same text again replaces the earlier box, so a repeated message shows once.
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        if (m_entries.at(i).label->text() == text)
+            Remove(m_entries.at(i).box);
+
+    Entry e;
+    e.failure = kind == Kind::Failure || (kind == Kind::Auto && IsFailure(text));
+    auto* box = new NoticeBox;
+    e.box = box;
+    box->setProperty("role", QStringLiteral("notice"));
+    box->setProperty("failure", e.failure);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(18, 10, e.failure ? 8 : 18, 10);
+    e.label = new QLabel(text);
+    e.label->setObjectName(QStringLiteral("Lbl_Aviso"));
+    e.label->setTextFormat(Qt::PlainText);
+    e.label->setWordWrap(true);
+    e.label->setAlignment(Qt::AlignCenter);
+    row->addWidget(e.label, 1);
+    if (e.failure) {
+        auto* close = new QToolButton;
+        close->setObjectName(QStringLiteral("Btn_Fechar_Aviso"));
+        close->setText(QStringLiteral("×"));
+        close->setToolTip(QStringLiteral("Fechar aviso"));
+        close->setAccessibleName(QStringLiteral("Fechar aviso"));
+        close->setCursor(Qt::PointingHandCursor);
+        row->addWidget(close, 0, Qt::AlignTop);
+        connect(close, &QToolButton::clicked, this, [this, box] {
+            Remove(box);
+            Refresh();
+        });
+        box->onClick = [this, box] {
+            // Run after the click, not inside the box's own event handler.
+            QTimer::singleShot(0, this, [this, box] {
+                Remove(box);
+                Refresh();
+            });
+        };
+        box->setCursor(Qt::PointingHandCursor);
+    } else {
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        e.timer = new QTimer(box);
+        e.timer->setSingleShot(true);
+        e.timer->setInterval(m_fixedDisplayMs > 0 ? m_fixedDisplayMs : DisplayTimeFor(text));
+        connect(e.timer, &QTimer::timeout, this, [this, box] {
+            Remove(box);
+            Refresh();
+        });
+    }
+    m_stack->addWidget(box);
+    m_entries.push_back(e);
+    while (m_entries.size() > MaxNotices)
+        Remove(m_entries.first().box);
+    Refresh();
+}
+
+void NoticeOverlay::Remove(QFrame* box)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).box == box) {
+            m_entries.removeAt(i);
+            box->hide();
+            box->deleteLater();
+            return;
+        }
+    }
+}
+
+void NoticeOverlay::MoveTo(QWidget* window)
+{
+    if (m_window == window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    const bool shown = isVisibleTo(parentWidget());
+    setParent(window);
+    m_window = window;
+    window->installEventFilter(this);
+    if (shown)
+        Refresh();
+}
+
+void NoticeOverlay::Refresh()
+{
+    if (m_entries.isEmpty()) {
+        m_waiting = false;
+        hide();
+        return;
+    }
+    bool anyFailure = false;
+    for (const Entry& e : std::as_const(m_entries))
+        anyFailure = anyFailure || e.failure;
+    // Ordinary notices let clicks through; a failure must be closable.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !anyFailure);
+
+    if (!m_window || !m_window->isVisible()) {
+        // Shown, and timed, once the window appears.
+        m_waiting = true;
+        hide();
+        return;
+    }
+    m_waiting = false;
+    StartTimers();
     Place();
-    if (isVisible())
-        raise(); // a screen opened since may cover it
     show();
-    m_hideTimer.start();
+    raise();
+}
+
+void NoticeOverlay::StartTimers()
+{
+    for (const Entry& e : std::as_const(m_entries))
+        if (e.timer && !e.timer->isActive() && !e.timer->property("started").toBool()) {
+            e.timer->setProperty("started", true);
+            e.timer->start();
+        }
+}
+
+void NoticeOverlay::Place()
+{
+    if (!m_window)
+        return;
+    const QRect area = m_window->rect();
+    // As wide as the longest text needs, within four fifths of the window.
+    const int limit = qMax(120, qMin(kMaxWidth, qMin(area.width() - 2 * kSideMargin,
+                                                     qMax(280, area.width() * 4 / 5))));
+    int wanted = 0;
+    for (const Entry& e : std::as_const(m_entries)) {
+        const QFontMetrics fm(e.label->font());
+        wanted = qMax(wanted, fm.horizontalAdvance(e.label->text()) + (e.failure ? 70 : 44));
+    }
+    const int width = qBound(qMin(200, limit), wanted, limit);
+    m_stack->activate();
+    int height = heightForWidth(width);
+    if (height <= 0)
+        height = sizeHint().height();
+    height = qMin(height, area.height() - 2 * kSideMargin);
+    const int bottomGap = qBound(kSideMargin, area.height() / 10, kBottomMargin);
+    setGeometry(area.center().x() - width / 2 + 1, area.bottom() - bottomGap - height, width,
+                height);
+}
+
+bool NoticeOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+            if (m_waiting)
+                Refresh();
+            break;
+        case QEvent::Resize:
+            if (isVisible())
+                Place();
+            break;
+        case QEvent::Hide:
+            // A screen that closes takes its notices back to the main window.
+            if (m_host && m_window != m_host->window()) {
+                MoveTo(m_host->window());
+                Refresh();
+            }
+            break;
+        case QEvent::ChildAdded:
+            // A widget added later would be drawn over the notices.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible())
+                        raise();
+                },
+                Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 std::function<void(const QString&, const QString&)> NoticeOverlay::Fallback()
@@ -66,20 +278,6 @@ std::function<void(const QString&, const QString&)> NoticeOverlay::Fallback()
         if (overlay)
             overlay->ShowNotice(body);
     };
-}
-
-void NoticeOverlay::Place()
-{
-    QWidget* target = QApplication::activeModalWidget();
-    if (!target && m_host)
-        target = m_host->window();
-    if (!target)
-        return;
-    const QRect area(target->mapToGlobal(QPoint(0, 0)), target->size());
-    setMaximumWidth(qMax(200, area.width() * 4 / 5));
-    adjustSize();
-    const int bottom = area.bottom() - qMin(kBottomMargin, area.height() / 10);
-    move(area.center().x() - width() / 2, bottom - height());
 }
 
 } // namespace fidario

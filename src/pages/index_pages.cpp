@@ -467,8 +467,8 @@ QString Indice(SharedState& state)
                        QString::fromUtf8(e.title) % QLatin1String(e.closing);
         }
     } catch (const std::exception& e) {
-        entries = QStringLiteral("Não foi possível realizar a consulta. Erro[1]: ") +
-                  QString::fromUtf8(e.what());
+        entries =
+            kFalhaConsultaPagina + QStringLiteral(". Erro[1]: ") + QString::fromUtf8(e.what());
     }
     return IndexPage(QStringLiteral("id_div_ind"), IndexPageStyle::Brief, state.v_emulador_ie,
                      entries);
@@ -481,7 +481,7 @@ QString Indice_Geral(Connections& cnx, SharedState& state)
         CloseOnExit close(cnx, QStringLiteral("Indice_Geral"));
         try {
             if (!cnx.AbreConexao()) {
-                b.entries = QStringLiteral("Não foi possível conectar o banco de dados!");
+                b.entries = kFalhaConexaoPagina;
             } else {
                 Query& q = cnx.FDCons;
                 q.Close();
@@ -496,8 +496,8 @@ QString Indice_Geral(Connections& cnx, SharedState& state)
                 }
             }
         } catch (const std::exception& e) {
-            b.entries = QStringLiteral("Não foi possível realizar a consulta. Erro[2]: ") +
-                        QString::fromUtf8(e.what());
+            b.entries =
+                kFalhaConsultaPagina + QStringLiteral(". Erro[2]: ") + QString::fromUtf8(e.what());
         }
     }
     return IndexPage(QStringLiteral("id_div_ind_geral"), IndexPageStyle::Other, state.v_emulador_ie,

@@ -334,6 +334,11 @@ QString SearchTipsPage(bool tipsShown, const QString& example)
     return page;
 }
 
+bool PageCarriesFailure(const QString& page)
+{
+    return page.contains(kFalhaConexaoPagina) || page.contains(kFalhaConsultaPagina);
+}
+
 void MontaInicioPesq(Connections& cnx, SharedState& state)
 {
     QString example;
@@ -341,7 +346,7 @@ void MontaInicioPesq(Connections& cnx, SharedState& state)
         CloseOnExit close(cnx, QStringLiteral("MontaInicioPesq"));
         try {
             if (!cnx.AbreConexao()) {
-                example = QStringLiteral("Não foi possível conectar o banco de dados!");
+                example = kFalhaConexaoPagina;
             } else {
                 Query& q = cnx.FDCons;
                 q.Close();
@@ -356,8 +361,7 @@ void MontaInicioPesq(Connections& cnx, SharedState& state)
                         HighlightTipsExample(q.FieldAsString(QStringLiteral("NUM_DESCRICAO")));
             }
         } catch (const std::exception& e) {
-            example = QStringLiteral("Não foi possível realizar a consulta: ") +
-                      QString::fromUtf8(e.what());
+            example = kFalhaConsultaPagina + QStringLiteral(": ") + QString::fromUtf8(e.what());
         }
     }
     state.v_inicio_pesq = SearchTipsPage(false, example);

@@ -42,6 +42,15 @@ enum class IndexPageStyle { Brief, Other };
 QString IndexPage(const QString& blockId, IndexPageStyle style, const QString& engineModeLine,
                   const QString& entries, const QString& closing = QString());
 
+// The failure texts builders put into a page in place of its content: no connection, and the
+// start of every query failure ("… consulta. Erro[2]: " + the engine's message). Every builder
+// writes its failures with these, so PageCarriesFailure finds them.
+inline const QString kFalhaConexaoPagina =
+    QStringLiteral("Não foi possível conectar o banco de dados!");
+inline const QString kFalhaConsultaPagina = QStringLiteral("Não foi possível realizar a consulta");
+// Whether `page` carries one of the failure texts above.
+bool PageCarriesFailure(const QString& page);
+
 // A copy of `page` with every "_TAMANHO-LETRA_" (any case) replaced by `size`.
 QString ApplyTextSize(const QString& page, const QString& size);
 

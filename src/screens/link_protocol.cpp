@@ -629,15 +629,16 @@ namespace
 {
 
 // Number and search text of a search form: NNNNN, the embedded prefix, the escaped text.
-// Every "." is lost, as the links of the search page have always read.
+// Every "." is lost, as the links of the search page have always read, unless `keepDots`.
 struct SearchPayload {
     int number = 0;
     QString text;
 };
 
-std::optional<SearchPayload> readSearchPayload(QStringView payload, bool prefixRequired)
+std::optional<SearchPayload> readSearchPayload(QStringView payload, bool prefixRequired,
+                                               bool keepDots = false)
 {
-    const QString rest = withoutDots(payload);
+    const QString rest = keepDots ? payload.toString() : withoutDots(payload);
     const auto number = fiveDigitNumber(QStringView(rest).left(5));
     if (!number)
         return std::nullopt;
@@ -750,7 +751,8 @@ std::optional<MarkedReadingLinkFields> decodeMarkedReadingLink(QStringView addre
     case MarkKeyLayout::SearchText: {
         // The list writes the text right after the number; the direct form after an embedded
         // prefix. The host form arrives in lower case, and stored search texts are upper case.
-        const auto search = readSearchPayload(rest, !fields.fromList);
+        // Only the list's form loses the dots of the text.
+        const auto search = readSearchPayload(rest, !fields.fromList, !fields.fromList);
         if (!search)
             return std::nullopt;
         fields.number = search->number;
@@ -764,7 +766,7 @@ std::optional<MarkedReadingLinkFields> decodeMarkedReadingLink(QStringView addre
     }
     if (fields.kind == Kind::MarkedReadings)
         return std::nullopt;
-    const QString markKey = UpperAscii(withoutDots(rest));
+    const QString markKey = UpperAscii(fields.fromList ? withoutDots(rest) : rest.toString());
     const auto parsed = MarkKey::parse(markKey, fields.kind);
     if (!parsed)
         return std::nullopt;

@@ -1,16 +1,17 @@
 #include "app/dbus_notifier.h"
-#include "support/wait.h"
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
 #include "support/fakes.h"
+#include "support/wait.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEventLoop>
-#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -23,18 +24,25 @@ namespace
 
 using fidario::test::WaitFor;
 
-void Pump(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A connection to a bus that does not exist, as on a desktop without a session bus.
 QDBusConnection NoBus()
 {
     return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/fidario-bus"),
                                          QStringLiteral("fidario-no-bus"));
+}
+
+// The notice box lies inside `window`, in its lower half, centred.
+::testing::AssertionResult InsideNearTheBottom(const NoticeOverlay* overlay, const QWidget* window)
+{
+    if (overlay->parentWidget() != window)
+        return ::testing::AssertionFailure() << "drawn in another window";
+    const QRect box = overlay->geometry();
+    if (!window->rect().contains(box))
+        return ::testing::AssertionFailure() << box.x() << "," << box.y() << " " << box.width()
+                                             << "x" << box.height() << " outside the window";
+    if (box.top() <= window->height() / 2 || std::abs(box.center().x() - window->width() / 2) > 2)
+        return ::testing::AssertionFailure() << "not centred near the bottom";
+    return ::testing::AssertionSuccess();
 }
 
 class NoticeFallback : public ::testing::Test
@@ -62,19 +70,14 @@ TEST_F(NoticeFallback, WithoutABusTheNoticeShowsInTheWindow)
     EXPECT_FALSE(notifier.HasPendingCalls());
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_EQ(overlay->text(), QStringLiteral("Favorito incluído!"));
+    EXPECT_TRUE(InsideNearTheBottom(overlay, &host));
 
-    // Bottom centre of the window, inside it.
-    const QRect area(host.mapToGlobal(QPoint(0, 0)), host.size());
-    const QRect box = overlay->geometry();
-    EXPECT_TRUE(area.contains(box)) << box.x() << "," << box.y();
-    EXPECT_NEAR(box.center().x(), area.center().x(), 2);
-    EXPECT_GT(box.top(), area.center().y());
-
-    // A reading reminder shows its body as well; a second notice replaces the first.
+    // A reading reminder shows its body as well, below the earlier notice.
     test::RecordingNotices notices;
     Notifica(notifier, notices, kModuloMarcador, QStringLiteral("123"), QStringLiteral("123"),
              QStringLiteral(" (sem assunto)"), false);
     EXPECT_EQ(overlay->text(), QStringLiteral("Continuar leitura: Número 123 (sem assunto)"));
+    EXPECT_EQ(overlay->texts().size(), 2);
     EXPECT_TRUE(notices.toasts.isEmpty());
     EXPECT_EQ(fellBack, 2);
 
@@ -98,25 +101,50 @@ TEST_F(NoticeFallback, TheSessionBusMissingLeadsToTheWindowToo)
     EXPECT_EQ(overlay->text(), QStringLiteral("Marcador excluído"));
 }
 
-TEST_F(NoticeFallback, ANoticeGoesAwayAfterItsTimeAndANewOneRestartsIt)
+TEST_F(NoticeFallback, OrdinaryNoticesGoAwayByThemselvesFailuresStay)
 {
-    overlay->SetDisplayTime(600);
+    overlay->SetDisplayTime(300);
+    overlay->ShowNotice(QStringLiteral("Não foi possível conectar ao banco de dados: x"));
     overlay->ShowNotice(QStringLiteral("primeiro"));
-    Pump(400);
     overlay->ShowNotice(QStringLiteral("segundo"));
-    // Past the first notice's time the second one is still fully shown.
-    const auto opacity = [&] {
-        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(overlay->graphicsEffect());
-        return effect ? effect->opacity() : 1.0;
-    };
-    const auto fading = [&] { return !overlay->isVisible() || opacity() < 1.0; };
-    EXPECT_FALSE(WaitFor(fading, 300));
-    EXPECT_EQ(overlay->text(), QStringLiteral("segundo"));
-    EXPECT_TRUE(WaitFor([&] { return !overlay->isVisible(); }, 3000));
-    EXPECT_EQ(opacity(), 1.0); // ready for the next notice
+    overlay->ShowNotice(QStringLiteral("primeiro")); // the same text again is not stacked twice
+    EXPECT_EQ(overlay->texts(),
+              (QStringList{QStringLiteral("Não foi possível conectar ao banco de dados: x"),
+                           QStringLiteral("segundo"), QStringLiteral("primeiro")}));
+    ASSERT_TRUE(WaitFor([&] { return overlay->texts().size() == 1; }, 3000));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(InsideNearTheBottom(overlay, &host));
+
+    // Clicking the failure closes it.
+    QWidget* box = overlay->findChild<QLabel*>(QStringLiteral("Lbl_Aviso"))->parentWidget();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(WaitFor([&] { return !overlay->isVisible(); }, 3000));
+    EXPECT_TRUE(overlay->texts().isEmpty());
+
+    // Never more than a handful at once: the oldest go first.
+    for (int i = 0; i < NoticeOverlay::MaxNotices + 2; ++i)
+        overlay->ShowNotice(QStringLiteral("Erro[%1]: x").arg(i));
+    EXPECT_EQ(overlay->texts().size(), NoticeOverlay::MaxNotices);
+    EXPECT_EQ(overlay->text(), QStringLiteral("Erro[%1]: x").arg(NoticeOverlay::MaxNotices + 1));
 }
 
-TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTop)
+TEST_F(NoticeFallback, ANoticeForAHiddenWindowWaitsAndIsTimedFromItsShowing)
+{
+    QWidget later;
+    later.setGeometry(50, 50, 600, 500);
+    auto* waiting = new NoticeOverlay(&later);
+    waiting->SetDisplayTime(200);
+    waiting->ShowNotice(QStringLiteral("Bem-vindo"));
+    EXPECT_TRUE(waiting->IsWaitingForWindow());
+    EXPECT_FALSE(WaitFor([&] { return waiting->texts().isEmpty(); }, 500));
+
+    later.show();
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_TRUE(InsideNearTheBottom(waiting, &later));
+    EXPECT_TRUE(WaitFor([&] { return !waiting->isVisible(); }, 3000));
+}
+
+TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTopAndComesBackWhenItCloses)
 {
     QDialog screen(&host);
     screen.setWindowModality(Qt::ApplicationModal);
@@ -124,10 +152,15 @@ TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTop)
     screen.show();
     ASSERT_TRUE(WaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
 
-    overlay->ShowNotice(QStringLiteral("Marcador incluído"));
-    const QRect area(screen.mapToGlobal(QPoint(0, 0)), screen.size());
-    EXPECT_TRUE(area.contains(overlay->geometry()));
-    EXPECT_NEAR(overlay->geometry().center().x(), area.center().x(), 2);
+    overlay->ShowNotice(QStringLiteral("Erro [45]: Marcador"));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(InsideNearTheBottom(overlay, &screen));
+
+    // The failure is still there, now in the main window, after the screen closes.
+    screen.hide();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(InsideNearTheBottom(overlay, &host));
+    EXPECT_EQ(overlay->text(), QStringLiteral("Erro [45]: Marcador"));
 }
 
 TEST_F(NoticeFallback, AFallbackOutlivingTheOverlayDoesNothing)

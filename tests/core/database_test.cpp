@@ -31,6 +31,7 @@ public:
     {
         Database db;
         db.SetPath(state.v_const_bd);
+        db.SetOpenMode(Database::OpenMode::CreateIfMissing);
         db.Open();
         db.Exec(QStringLiteral(
             "CREATE TABLE QLX_TB_ASSUNTO (ASS_CODIGO INTEGER PRIMARY KEY, ASS_DESCRICAO TEXT);"
@@ -85,19 +86,33 @@ TEST_F(DatabaseTest, OpeningWhileOpenClosesFirst)
     EXPECT_TRUE(notices.toasts.isEmpty());
 }
 
-TEST_F(DatabaseTest, MissingFileIsCreatedEmptyAndQueriesReportMissingTable)
+TEST_F(DatabaseTest, AReadOnlyConnectionReadsButNeverWrites)
 {
-    Connections cnx(state, notices, clock);
-    ASSERT_TRUE(cnx.AbreConexao());
-    EXPECT_TRUE(QFile::exists(state.v_const_bd));
-    cnx.FDCons.SetSql(QStringLiteral("SELECT * FROM QLX_VW_DADOS"));
-    try {
-        cnx.FDCons.Open();
-        FAIL() << "query on an empty file succeeded";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("no such table: QLX_VW_DADOS"));
-    }
-    cnx.Fecha_Dados(QStringLiteral("test"));
+    createFixture();
+    const QByteArray before = [&] {
+        QFile f(state.v_const_bd);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    Database db;
+    db.SetPath(state.v_const_bd);
+    db.SetOpenMode(Database::OpenMode::ReadOnly);
+    db.Open();
+    Query q(db);
+    q.SetSql(QStringLiteral("SELECT CNF_Q FROM QLX_TB_CONF WHERE CNF_CODIGO = 1"));
+    q.Open();
+    EXPECT_EQ(q.FieldAsInteger(QStringLiteral("CNF_Q")), 5);
+    q.SetSql(QStringLiteral("UPDATE QLX_TB_CONF SET CNF_Q = 6"));
+    EXPECT_THROW(q.ExecSql(), DbError);
+    db.Close();
+    QFile f(state.v_const_bd);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // A missing file stays missing.
+    db.SetPath(dir.path() + QStringLiteral("/db/absent.db"));
+    EXPECT_THROW(db.Open(), DbError);
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/db/absent.db")));
 }
 
 TEST_F(DatabaseTest, OpenFailuresGiveTheConnectMessage)
@@ -108,6 +123,8 @@ TEST_F(DatabaseTest, OpenFailuresGiveTheConnectMessage)
         QString error;
     };
     const QList<Case> cases = {
+        // The program never creates the book file: an empty one would hide the missing book.
+        {"missing file", [](DatabaseTest&) {}, QStringLiteral("unable to open database file")},
         {"missing db folder",
          [](DatabaseTest& t) { t.state.v_const_bd = t.dir.path() + "/nodb/qlx_2000.db"; },
          QStringLiteral("unable to open database file")},
@@ -135,6 +152,9 @@ TEST_F(DatabaseTest, OpenFailuresGiveTheConnectMessage)
         EXPECT_EQ(
             notices.toasts,
             QStringList{QStringLiteral("Não foi possível conectar ao banco de dados: ") + c.error});
+        if (QByteArray(c.what) == "missing file") {
+            EXPECT_FALSE(QFile::exists(state.v_const_bd));
+        }
     }
 }
 
@@ -181,6 +201,7 @@ TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndReportsCloseFailure)
 {
     createFixture();
     state.v_const_bd_vrs_ant = dir.path() + QStringLiteral("/db/qlx_1101.db");
+    QFile(state.v_const_bd_vrs_ant).open(QIODevice::WriteOnly);
     Connections cnx(state, notices, clock);
     ASSERT_TRUE(cnx.AbreConexao_Vrs_Ant_Vrs_Atual());
     EXPECT_TRUE(cnx.FDCnx.IsOpen());
@@ -225,6 +246,7 @@ TEST_F(DatabaseTest, EveryConnectionEnforcesForeignKeysAndUniqueness)
 
 TEST_F(DatabaseTest, NewFilesGetAutoVacuum)
 {
+    QFile(state.v_const_bd).open(QIODevice::WriteOnly);
     Connections cnx(state, notices, clock);
     ASSERT_TRUE(cnx.AbreConexao());
     CloseOnExit done(cnx, QStringLiteral("test"));
@@ -236,6 +258,7 @@ TEST_F(DatabaseTest, NewFilesGetAutoVacuum)
 
 TEST_F(DatabaseTest, RegisteredFunctions)
 {
+    createFixture();
     Connections cnx(state, notices, clock);
     ASSERT_TRUE(cnx.AbreConexao());
     CloseOnExit done(cnx, QStringLiteral("test"));
@@ -262,6 +285,7 @@ TEST_F(DatabaseTest, RegisteredFunctions)
 
 TEST_F(DatabaseTest, ResultsAreReadUpToTwelveThousandRows)
 {
+    createFixture();
     Connections cnx(state, notices, clock);
     ASSERT_TRUE(cnx.AbreConexao());
     CloseOnExit done(cnx, QStringLiteral("test"));

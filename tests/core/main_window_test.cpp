@@ -1,20 +1,31 @@
 #include "core/UFrmPrincipal.h"
 #include "online/notice_overlay.h"
+#include "screens/fit_label.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QDialog>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
 
 using namespace fidario;
 using fidario::test::FakeClock;
@@ -29,7 +40,8 @@ namespace
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    void open(TempBook::Size size = TempBook::Small)
+    // The window with its controls, before start-up.
+    void create(TempBook::Size size = TempBook::Small)
     {
         book = std::make_unique<TempBook>(size);
         ASSERT_TRUE(book->ok());
@@ -43,9 +55,17 @@ protected:
         };
         w = std::make_unique<TFrmPrincipal>(deps);
         w->SetNotifier(&notifier);
+    }
+    void start()
+    {
         w->StartUp();
         w->show();
         QCoreApplication::processEvents();
+    }
+    void open(TempBook::Size size = TempBook::Small)
+    {
+        create(size);
+        start();
     }
 
     QStringList notices() const
@@ -55,11 +75,20 @@ protected:
             out << s.body;
         return out;
     }
+    NoticeOverlay* overlay() const { return w->findChild<NoticeOverlay*>(); }
 
-    void release(int key)
+    // Whether a key release reached the window's handler and was taken.
+    bool release(int key)
     {
         QKeyEvent e(QEvent::KeyRelease, key, Qt::NoModifier);
+        e.ignore();
         QApplication::sendEvent(w.get(), &e);
+        return e.isAccepted();
+    }
+
+    void press(QWidget* target)
+    {
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
     }
 
     std::unique_ptr<TempBook> book;
@@ -69,10 +98,65 @@ protected:
     std::unique_ptr<TFrmPrincipal> w;
 };
 
+// `inner` lies wholly inside `outer`, both taken in the window's coordinates.
+bool Inside(const QWidget* inner, const QWidget* outer)
+{
+    const QWidget* win = outer->window();
+    const QRect o(outer->mapTo(win, QPoint(0, 0)), outer->size());
+    const QRect i(inner->mapTo(win, QPoint(0, 0)), inner->size());
+    return o.contains(i);
+}
+
+// The label shows all of its text: no word is wider than the label, the wrapped text is not
+// taller than the label, and no widget between the label and the window cuts it off.
+::testing::AssertionResult ShowsWholeText(const QLabel* l)
+{
+    const QRect cr = l->contentsRect();
+    const QFontMetrics fm(l->font());
+    const QStringList words =
+        l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        if (fm.horizontalAdvance(word) > cr.width())
+            return ::testing::AssertionFailure()
+                   << l->text().toStdString() << ": '" << word.toStdString() << "' needs "
+                   << fm.horizontalAdvance(word) << " px of " << cr.width();
+    const int needed = l->heightForWidth(l->width());
+    if (needed > l->height())
+        return ::testing::AssertionFailure() << l->text().toStdString() << ": needs " << needed
+                                             << " px high, has " << l->height();
+    for (const QWidget* p = l->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (!Inside(l, p) && !qobject_cast<const QScrollArea*>(p->parentWidget()))
+            return ::testing::AssertionFailure()
+                   << l->text().toStdString() << " is cut off by " << p->objectName().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+QList<QLabel*> TabCaptions(TFrmPrincipal& w)
+{
+    QList<QLabel*> out;
+    for (QPushButton* b :
+         {w.Btn_Tit_Ind, w.Btn_Tit_Ind_Geral, w.Btn_Tit_Ind_Analitico, w.Btn_Tit_Ind_Lit})
+        out << b->findChild<QLabel*>();
+    return out;
+}
+
+double Luminance(QColor c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
 TEST_F(MainWindowTest, StartsOnTheBriefIndexAtSizeOne)
 {
-    open();
+    create();
+    QList<bool> busyWhileLoading;
+    view->onLoad = [&] { busyWhileLoading << w->st.v_exec_proc; };
+    start();
     ASSERT_EQ(view->pages.size(), 1);
+    EXPECT_EQ(busyWhileLoading, QList<bool>{true});
     const QString page = view->pages.first();
     EXPECT_TRUE(page.contains(QStringLiteral("id=\"id_div_ind\"")));
     EXPECT_TRUE(page.contains(QStringLiteral("font-size: 1em;")));
@@ -103,9 +187,10 @@ TEST_F(MainWindowTest, StartsOnTheBriefIndexAtSizeOne)
     EXPECT_FALSE(w->Img_Fb_Princ->isVisible());
     EXPECT_TRUE(w->VertScrollBox->isVisible());
     EXPECT_FALSE(w->Pnl_Abertura->isVisible());
+    EXPECT_FALSE(w->Rct_Fundo_Padrao->isVisible());
     EXPECT_TRUE(w->Tmr_Entra_Princ.isActive());
-    EXPECT_EQ(w->Tmr_Entra_Princ.interval(), 1000);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(overlay()->texts().isEmpty());
 
     // Every control is found by its name.
     for (const char* name : {"Panel_cabecalho",
@@ -144,14 +229,114 @@ TEST_F(MainWindowTest, StartsOnTheBriefIndexAtSizeOne)
                              "SpeedButton1",
                              "Btn_Aval"})
         EXPECT_NE(w->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
-    for (const char* name : {"Tmr_Entra_Princ", "Tmr_Posiciona_Num", "Tmr_Volta_Pra_Princ",
-                             "Tmr_Volta_Pra_Detalhe", "Tmr_LoadAssunto", "Timer_Fim_Cont_Leit"})
-        EXPECT_NE(w->findChild<QTimer*>(QString::fromLatin1(name)), nullptr) << name;
 }
 
-TEST_F(MainWindowTest, WithoutTheDatabaseTheWindowStillShowsTheBriefIndex)
+TEST_F(MainWindowTest, TimersHaveTheirNamesIntervalsAndModes)
 {
-    open(TempBook::None); // a working folder without db/
+    open();
+    struct Row {
+        const char* name;
+        int ms;
+        bool singleShot; // the last-read label's timer keeps ticking until it has work
+    };
+    const Row rows[] = {{"Tmr_Entra_Princ", 1000, true},     {"Tmr_Posiciona_Num", 777, false},
+                        {"Tmr_Volta_Pra_Princ", 1000, true}, {"Tmr_Volta_Pra_Detalhe", 3000, true},
+                        {"Tmr_LoadAssunto", 2000, true},     {"Timer_Fim_Cont_Leit", 333, true}};
+    for (const Row& r : rows) {
+        auto* t = w->findChild<QTimer*>(QString::fromLatin1(r.name));
+        ASSERT_NE(t, nullptr) << r.name;
+        EXPECT_EQ(t->interval(), r.ms) << r.name;
+        EXPECT_EQ(t->isSingleShot(), r.singleShot) << r.name;
+        // Only the start timer runs once the window is up.
+        EXPECT_EQ(t->isActive(), t == &w->Tmr_Entra_Princ) << r.name;
+    }
+}
+
+TEST_F(MainWindowTest, WindowHasItsDesignSizeLimitsAndTitleBar)
+{
+    create();
+    EXPECT_EQ(w->size(), QSize(372, 1020));
+    EXPECT_EQ(w->minimumSize(), QSize(360, 480));
+    const Qt::WindowFlags f = w->windowFlags();
+    EXPECT_TRUE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(f & Qt::WindowMaximizeButtonHint);
+}
+
+// A missing, empty or foreign book file is said inside the window, with the place where the
+// book must be; the file is neither created nor changed, and the pages carry their failure
+// texts as before.
+TEST_F(MainWindowTest, AMissingOrEmptyBookIsSaidInTheWindow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path)> prepare;
+        QString said;
+        QString generalIndexFailure;
+    };
+    const QList<Case> cases = {
+        {"no book file", [](const QString& path) { QFile::remove(path); },
+         QStringLiteral("O livro não foi encontrado."),
+         QStringLiteral("Não foi possível conectar o banco de dados!")},
+        {"an empty file",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         },
+         QStringLiteral("não contém o livro."),
+         QStringLiteral("Não foi possível realizar a consulta. Erro[2]: no such table")},
+        {"a database without the book",
+         [](const QString& path) {
+             QFile::remove(path);
+             Database db;
+             db.SetPath(path);
+             db.SetOpenMode(Database::OpenMode::CreateIfMissing);
+             db.Open();
+             db.Exec(QStringLiteral("CREATE TABLE QLX_TB_ASSUNTO (ASS_CODIGO INTEGER)"));
+             db.Close();
+         },
+         QStringLiteral("não contém o livro."),
+         QStringLiteral("Não foi possível realizar a consulta. Erro[2]: no such table")},
+        {"a damaged file",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(8192, 'x'));
+         },
+         QStringLiteral("está danificado ou não contém o livro"),
+         QStringLiteral("Não foi possível conectar o banco de dados!")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.reset();
+        create();
+        c.prepare(book->dbPath());
+        const bool existed = QFile::exists(book->dbPath());
+        const qint64 size = QFileInfo(book->dbPath()).size();
+        start();
+
+        NoticeOverlay* o = overlay();
+        ASSERT_NE(o, nullptr);
+        const QStringList shown = o->texts();
+        const auto it = std::find_if(shown.begin(), shown.end(),
+                                     [&](const QString& t) { return t.contains(c.said); });
+        ASSERT_NE(it, shown.end()) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(it->contains(QStringLiteral("O arquivo do livro deve estar em ") +
+                                 QDir::toNativeSeparators(book->dbPath())))
+            << it->toStdString();
+        EXPECT_TRUE(o->isVisible());
+        EXPECT_TRUE(w->st.v_html_indice_geral.contains(c.generalIndexFailure));
+        EXPECT_TRUE(view->lastPage().contains(QStringLiteral("1.3.2 Creio em Jesus Cristo")));
+
+        EXPECT_EQ(QFile::exists(book->dbPath()), existed);
+        if (existed) {
+            EXPECT_EQ(QFileInfo(book->dbPath()).size(), size);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WithoutTheDbFolderTheWindowStillShowsTheBriefIndex)
+{
+    open(TempBook::None);
     ASSERT_EQ(view->pages.size(), 1);
     EXPECT_TRUE(view->pages.first().contains(QStringLiteral("1.3.2 Creio em Jesus Cristo")));
     EXPECT_TRUE(w->st.v_html_indice_geral.contains(
@@ -161,6 +346,72 @@ TEST_F(MainWindowTest, WithoutTheDatabaseTheWindowStillShowsTheBriefIndex)
     EXPECT_TRUE(notices().contains(QStringLiteral(
         "Não foi possível conectar ao banco de dados: unable to open database file")))
         << notices().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QDir(book->dbDir()).exists());
+}
+
+// Notices given before the window is shown wait for it, then appear inside it, on top; a
+// failure stays until the reader closes it, an ordinary notice goes by itself.
+TEST_F(MainWindowTest, InWindowNoticesAreSeenInsideTheShownWindow)
+{
+    create(TempBook::None);
+    w->SetNotifier(nullptr);
+    w->StartUp();
+    NoticeOverlay* o = overlay();
+    ASSERT_NE(o, nullptr);
+    EXPECT_TRUE(o->IsWaitingForWindow());
+    EXPECT_FALSE(o->isVisible());
+    ASSERT_FALSE(o->texts().isEmpty());
+    // The database message came through Toast, once however often it was given.
+    EXPECT_EQ(o->texts().count(QStringLiteral(
+                  "Não foi possível conectar ao banco de dados: unable to open database file")),
+              1);
+
+    w->show();
+    ASSERT_TRUE(WaitFor([&] { return o->isVisible(); }));
+    EXPECT_FALSE(o->IsWaitingForWindow());
+    EXPECT_EQ(o->parentWidget(), w.get());
+    EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(o->geometry()))
+        << o->geometry().x() << "," << o->geometry().y() << " " << o->width() << "x" << o->height();
+    EXPECT_GE(o->height(), 30);
+    // Nothing of the window is drawn over it.
+    QWidget* top = w->childAt(o->geometry().center());
+    EXPECT_TRUE(top == o || o->isAncestorOf(top)) << (top ? top->metaObject()->className() : "");
+
+    // Failures stay past an ordinary notice's time; the ordinary one goes.
+    const QStringList failures = o->texts();
+    o->SetDisplayTime(150);
+    w->Toast(QStringLiteral("Favorito incluído!"), 3);
+    EXPECT_EQ(o->text(), QStringLiteral("Favorito incluído!"));
+    ASSERT_TRUE(
+        WaitFor([&] { return !o->texts().contains(QStringLiteral("Favorito incluído!")); }));
+    EXPECT_EQ(o->texts(), failures);
+    EXPECT_TRUE(o->isVisible());
+
+    // Each failure closes with its own button.
+    while (auto* close = o->findChild<QToolButton*>(QStringLiteral("Btn_Fechar_Aviso"))) {
+        EXPECT_EQ(close->accessibleName(), QStringLiteral("Fechar aviso"));
+        const int before = static_cast<int>(o->texts().size());
+        close->click();
+        ASSERT_EQ(o->texts().size(), before - 1);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_FALSE(o->isVisible());
+}
+
+TEST_F(MainWindowTest, NoticeTimesAndKinds)
+{
+    // A few seconds, longer for longer texts, within bounds.
+    EXPECT_GE(NoticeOverlay::DisplayTimeFor(QStringLiteral("Ok")), 3000);
+    EXPECT_GT(NoticeOverlay::DisplayTimeFor(QString(120, QLatin1Char('a'))),
+              NoticeOverlay::DisplayTimeFor(QString(40, QLatin1Char('a'))));
+    EXPECT_LE(NoticeOverlay::DisplayTimeFor(QString(5000, QLatin1Char('a'))), 15000);
+    for (const char* failure : {"Erro[P13]: x", "Erro [P61]: x", "Erro (Novo): x",
+                                "Não foi possível conectar ao banco de dados: x", "Falha: x"})
+        EXPECT_TRUE(NoticeOverlay::IsFailure(QString::fromUtf8(failure))) << failure;
+    for (const char* info :
+         {"Favorito incluído!", "Nenhum registro encontrado!", "Existem leituras marcadas!"})
+        EXPECT_FALSE(NoticeOverlay::IsFailure(QString::fromUtf8(info))) << info;
 }
 
 TEST_F(MainWindowTest, MenuButtonShowsAndHidesTheSideMenu)
@@ -170,27 +421,225 @@ TEST_F(MainWindowTest, MenuButtonShowsAndHidesTheSideMenu)
     EXPECT_TRUE(w->MultiView1->isVisible());
     ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
     EXPECT_EQ(w->MultiView1->x(), 0);
+    // The menu lies below the option buttons: the menu button stays within reach.
+    EXPECT_TRUE(w->Btn_Menu_Princ->isVisible());
+    const QRect menu(w->MultiView1->mapTo(w.get(), QPoint(0, 0)), w->MultiView1->size());
+    const QRect button(w->Btn_Menu_Princ->mapTo(w.get(), QPoint(0, 0)), w->Btn_Menu_Princ->size());
+    EXPECT_FALSE(menu.intersects(button))
+        << menu.y() << " " << menu.height() << " / " << button.y() << " " << button.height();
 
     w->Btn_Menu_Princ->click();
     ASSERT_TRUE(WaitFor([&] { return !w->MultiView1->isVisible(); }));
     EXPECT_TRUE(w->Pnl_WB->isVisible());
 }
 
-TEST_F(MainWindowTest, EscapeClosesTheMenuFirstThenTheProgram)
+TEST_F(MainWindowTest, AClickOutsideTheSideMenuClosesIt)
 {
     open();
     w->Btn_Menu_Princ->click();
     ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
-    release(Qt::Key_Escape);
+
+    // A click inside leaves it open.
+    press(w->Switch1);
+    EXPECT_TRUE(w->Switch1->isChecked());
+    EXPECT_TRUE(w->SideMenuShown());
+
+    // A click on a tab outside closes the menu and does nothing else.
+    QSignalSpy clicked(w->Btn_Tit_Ind_Geral, &QPushButton::clicked);
+    press(w->Btn_Tit_Ind_Geral);
+    EXPECT_EQ(clicked.size(), 0);
+    ASSERT_TRUE(WaitFor([&] { return !w->MultiView1->isVisible(); }));
+    EXPECT_TRUE(w->Pnl_WB->isVisible());
+
+    // Closed, clicks go where they are aimed again.
+    press(w->Btn_Tit_Ind_Geral);
+    EXPECT_EQ(clicked.size(), 1);
+}
+
+// At 400 px wide and after 20 "A+" every control of the side menu is visible or reachable by
+// scrolling up and down, and the menu is never wider than the window.
+TEST_F(MainWindowTest, TheSideMenuFitsANarrowWindowAndLargeText)
+{
+    open();
+    w->resize(400, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->width(), 400);
+    for (int i = 0; i < 20; ++i)
+        w->Button2->click();
+    w->Btn_Menu_Princ->click();
+    ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_LE(w->MultiView1->x() + w->MultiView1->width(), w->width());
+    auto* scroll = w->MultiView1->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* viewport = scroll->viewport();
+    EXPECT_LE(scroll->widget()->width(), viewport->width());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+
+    int checked = 0;
+    for (QWidget* c : scroll->widget()->findChildren<QWidget*>()) {
+        if (!c->isVisibleTo(scroll->widget()) || c->height() == 0)
+            continue;
+        scroll->ensureWidgetVisible(c, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect r(c->mapTo(viewport, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(
+            viewport->rect().contains(r) ||
+            (r.height() > viewport->height() && r.left() >= 0 && r.right() <= viewport->width()))
+            << c->objectName().toStdString() << " " << c->metaObject()->className() << " at "
+            << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        if (auto* l = qobject_cast<QLabel*>(c)) {
+            EXPECT_TRUE(ShowsWholeText(l));
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(MainWindowTest, RecommendedContentShowsOnlyWithAPartnerSite)
+{
+    open();
+    EXPECT_FALSE(w->SectionRecommended()->isVisibleTo(w->MultiView1));
+    w.reset();
+    qputenv("FIDARIO_PARTNER_SITE_1_NAME", "Exemplo");
+    open();
+    qunsetenv("FIDARIO_PARTNER_SITE_1_NAME");
+    EXPECT_TRUE(w->SectionRecommended()->isVisibleTo(w->MultiView1));
+    EXPECT_EQ(w->Btn_Site_Merov->accessibleName(), QStringLiteral("Site Exemplo"));
+}
+
+TEST_F(MainWindowTest, TitleAndTabCaptionsAreNeverCutOff)
+{
+    open();
+    w->resize(400, 700);
+    const auto allShown = [&] {
+        QCoreApplication::processEvents();
+        bool ok = ShowsWholeText(w->Lbl_Titulo);
+        for (QLabel* l : TabCaptions(*w))
+            ok = ok && ShowsWholeText(l);
+        return ok;
+    };
+    WaitFor(allShown, 2000);
+    EXPECT_TRUE(ShowsWholeText(w->Lbl_Titulo));
+    for (QLabel* l : TabCaptions(*w))
+        EXPECT_TRUE(ShowsWholeText(l));
+    const int tabBar = w->GPL_Indices->height();
+
+    // Large text: the captions draw smaller only when a word would not fit, and the tab bar
+    // grows with them.
+    for (int i = 0; i < 20; ++i)
+        w->Button2->click();
+    WaitFor(allShown, 2000);
+    EXPECT_GT(w->GPL_Indices->height(), tabBar);
+    EXPECT_TRUE(ShowsWholeText(w->Lbl_Titulo));
+    for (QLabel* l : TabCaptions(*w))
+        EXPECT_TRUE(ShowsWholeText(l));
+
+    w->resize(1200, 800);
+    WaitFor(allShown, 2000);
+    for (QLabel* l : TabCaptions(*w)) {
+        EXPECT_TRUE(ShowsWholeText(l));
+        EXPECT_EQ(l->font().pixelSize(), 37) << l->text().toStdString(); // 17 + 20
+    }
+}
+
+TEST_F(MainWindowTest, InactiveTabCaptionsAreReadable)
+{
+    open();
+    w->resize(800, 600);
+    QCoreApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    const QList<QLabel*> captions = TabCaptions(*w);
+    for (int i = 1; i < 4; ++i) {
+        QLabel* caption = captions[i];
+        QWidget* tab = caption->parentWidget()->parentWidget(); // the tab's rectangle
+        const QRect tabRect(tab->mapTo(w.get(), QPoint(0, 0)), tab->size());
+        const QRect textRect(caption->mapTo(w.get(), QPoint(0, 0)), caption->size());
+        QList<double> background;
+        for (int y = tabRect.top() + 3; y < tabRect.bottom() - 2; ++y)
+            for (int x = tabRect.left() + 3; x < tabRect.right() - 2; ++x)
+                if (!textRect.contains(x, y))
+                    background << Luminance(shot.pixelColor(x, y));
+        ASSERT_GT(background.size(), 50);
+        std::sort(background.begin(), background.end());
+        // Against the darkest twentieth of its background.
+        const double bg = background.at(background.size() / 20);
+        const double fg = Luminance(caption->palette().color(caption->foregroundRole()));
+        const double ratio = (std::max(bg, fg) + 0.05) / (std::min(bg, fg) + 0.05);
+        EXPECT_GE(ratio, 4.5) << caption->text().toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, EveryButtonAndSwitchHasAPortugueseName)
+{
+    qputenv("FIDARIO_PARTNER_SITE_1_NAME", "Exemplo");
+    open();
+    qunsetenv("FIDARIO_PARTNER_SITE_1_NAME");
+    int buttons = 0;
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        EXPECT_FALSE(b->accessibleName().trimmed().isEmpty()) << b->objectName().toStdString();
+        // An icon button is named by what its tooltip says.
+        if (qobject_cast<QToolButton*>(b) && !b->icon().isNull()) {
+            EXPECT_EQ(b->accessibleName(), b->toolTip()) << b->objectName().toStdString();
+        }
+        ++buttons;
+    }
+    EXPECT_GE(buttons, 20);
+    EXPECT_EQ(w->Switch1->accessibleName(), QStringLiteral("Marca texto/leitura"));
+    EXPECT_EQ(w->Switch3->accessibleName(), QStringLiteral("Cadastro de Assunto"));
+    w->Btn_ShowHide_Pnl_Ind->click();
+    EXPECT_EQ(w->Btn_Sair->accessibleName(), QStringLiteral("Mostrar os índices"));
+}
+
+TEST_F(MainWindowTest, EscapeClosesTheMenuAndNeverEndsTheProgram)
+{
+    open();
+    w->Btn_Menu_Princ->click();
+    ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
+    EXPECT_TRUE(release(Qt::Key_Escape));
     ASSERT_TRUE(WaitFor([&] { return !w->MultiView1->isVisible(); }));
     EXPECT_TRUE(w->isVisible());
-    release(Qt::Key_Escape);
-    EXPECT_FALSE(w->isVisible());
+
+    // Nothing open: nothing happens.
+    EXPECT_TRUE(release(Qt::Key_Escape));
+    EXPECT_TRUE(w->isVisible());
+
+    // A collapsed header comes back, as the exit button would bring it.
+    w->Btn_ShowHide_Pnl_Ind->click();
+    EXPECT_TRUE(release(Qt::Key_Escape));
+    EXPECT_EQ(w->Btn_Sair->property("look").toString(), QStringLiteral("btn_sair"));
+    EXPECT_TRUE(w->Pnl_Cab_Princ->isVisible());
+    EXPECT_TRUE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, EscapeOverAScreenClosesItOrReportsTheError)
+{
+    open();
+    // A screen type without its screen: the error is told with the key's prefix and the key
+    // is left to others.
+    w->st.v_frm_Tp = QStringLiteral("PESQ");
+    EXPECT_FALSE(release(Qt::Key_Escape));
+    ASSERT_FALSE(notices().isEmpty());
+    EXPECT_TRUE(notices().last().startsWith(QStringLiteral("Erro[P34]: ")))
+        << notices().last().toStdString();
+
+    // With the screen, its closing action runs.
+    QDialog screen;
+    auto* closing = new QAction(&screen);
+    closing->setObjectName(QStringLiteral("Action_FechaOracao"));
+    int closed = 0;
+    QObject::connect(closing, &QAction::triggered, [&] { ++closed; });
+    w->fActiveForm = &screen;
+    EXPECT_TRUE(release(Qt::Key_Escape));
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(MainWindowTest, ExitButtonRestoresAHiddenHeaderBeforeEndingTheProgram)
 {
     open();
+    const int headerHeight = w->Pnl_Cab_Princ->height();
     w->Btn_ShowHide_Pnl_Ind->click();
     EXPECT_EQ(w->Btn_Sair->property("look").toString(), QStringLiteral("btn_desce"));
     for (QWidget* p : {w->GPL_Indices, w->GPL_Btn_Opcoes, w->Pnl_Cab_Princ}) {
@@ -204,7 +653,13 @@ TEST_F(MainWindowTest, ExitButtonRestoresAHiddenHeaderBeforeEndingTheProgram)
         EXPECT_TRUE(p->isVisible());
         EXPECT_TRUE(p->isEnabled());
     }
-    ASSERT_TRUE(WaitFor([&] { return w->Pnl_Cab_Princ->maximumHeight() == 101; }));
+    ASSERT_TRUE(WaitFor([&] { return w->Pnl_Cab_Princ->height() == headerHeight; }));
+
+    // The second click of a double click on the restore arrow is not an exit.
+    clock.now = clock.now.addMSecs(300);
+    w->Btn_Sair->click();
+    EXPECT_TRUE(w->isVisible());
+    clock.now = clock.now.addMSecs(250);
     w->Btn_Sair->click();
     EXPECT_FALSE(w->isVisible());
 }
@@ -212,13 +667,13 @@ TEST_F(MainWindowTest, ExitButtonRestoresAHiddenHeaderBeforeEndingTheProgram)
 TEST_F(MainWindowTest, TextSizeStepsPagesAndLabels)
 {
     open();
-    const int title = w->Lbl_Titulo->font().pixelSize();
+    const int title = w->Lbl_Titulo->NominalPixelSize();
     EXPECT_EQ(title, 21);
     for (int i = 0; i < 3; ++i)
         w->Button2->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1.3"));
     EXPECT_EQ(w->st.v_tam_letra, 3);
-    EXPECT_EQ(w->Lbl_Titulo->font().pixelSize(), title + 3);
+    EXPECT_EQ(w->Lbl_Titulo->NominalPixelSize(), title + 3);
     EXPECT_TRUE(view->scripts.contains(QStringLiteral("mais_letra(\"id_div_ind\",\"1.3\")")) ||
                 view->scripts.join(QLatin1Char('|')).contains(QStringLiteral("1.3")))
         << view->scripts.join(QLatin1Char('|')).toStdString();
@@ -226,57 +681,97 @@ TEST_F(MainWindowTest, TextSizeStepsPagesAndLabels)
     for (int i = 0; i < 3; ++i)
         w->Button1->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1"));
-    EXPECT_EQ(w->Lbl_Titulo->font().pixelSize(), title);
+    EXPECT_EQ(w->Lbl_Titulo->NominalPixelSize(), title);
 
     // The filter items follow the upper partner-site label: one point under it after "A-".
     w->Cmb_Filtro_Letra->addItems({QStringLiteral("Letra A"), QStringLiteral("Letra B")});
     w->Button2->click();
     w->Button1->click();
-    QLabel* partner = nullptr;
-    for (QLabel* l : w->MultiView1->findChildren<QLabel*>())
+    FitLabel* partner = nullptr;
+    for (FitLabel* l : w->MultiView1->findChildren<FitLabel*>())
         if (!partner && l->text().startsWith(QStringLiteral("Site ")))
             partner = l;
     ASSERT_NE(partner, nullptr);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(w->Cmb_Filtro_Letra->itemData(i, Qt::FontRole).value<QFont>().pixelSize(),
-                  partner->font().pixelSize() - 1);
+                  partner->NominalPixelSize() - 1);
 
     // "A-" stops at the lower bound, quietly; labels stop shrinking with it.
     for (int i = 0; i < 50; ++i)
         w->Button1->click();
     EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("0.5"));
-    EXPECT_EQ(w->Lbl_Titulo->font().pixelSize(), title - 5);
+    EXPECT_EQ(w->Lbl_Titulo->NominalPixelSize(), title - 5);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, IndexLinksReachTheHandlerOnlyWhenAllowed)
 {
     open();
-    QSignalSpy followed(w.get(), &TFrmPrincipal::indexEntryFollowed);
-    const QString link = QStringLiteral("http://0000100001000010000000000000000000000000.qlx/");
+    QList<bool> enabledWhileHandled;
+    QStringList payloads;
+    QObject::connect(w.get(), &TFrmPrincipal::indexEntryFollowed, [&](const QString& payload) {
+        payloads << payload;
+        enabledWhileHandled << view->enabled;
+    });
 
+    // The payload is the address from its 8th character as received; v_url is decoded.
+    const QString link = QStringLiteral("http://00001%2000001000010000000000000000000000.qlx/");
     view->followLink(link);
-    ASSERT_EQ(followed.size(), 1);
-    EXPECT_EQ(followed.at(0).at(0).toString(),
-              QStringLiteral("0000100001000010000000000000000000000000.qlx/"));
-    EXPECT_EQ(w->st.v_url, link);
+    ASSERT_EQ(payloads.size(), 1);
+    EXPECT_EQ(payloads.at(0), QStringLiteral("00001%2000001000010000000000000000000000.qlx/"));
+    EXPECT_EQ(w->st.v_url, QStringLiteral("http://00001 00001000010000000000000000000000.qlx/"));
+    EXPECT_EQ(enabledWhileHandled, QList<bool>{false});
     EXPECT_TRUE(view->enabled);
 
-    const int stops = view->stops;
+    // Busy: the request is only stopped.
+    int stops = view->stops;
     w->st.v_exec_proc = true;
     view->followLink(link);
-    EXPECT_EQ(followed.size(), 1);
+    EXPECT_EQ(payloads.size(), 1);
     EXPECT_EQ(view->stops, stops + 1);
     w->st.v_exec_proc = false;
 
+    // A screen closing: neither handled nor stopped.
+    stops = view->stops;
     w->st.v_Volta_Pra_Princ = QStringLiteral("PEND");
     view->followLink(link);
-    EXPECT_EQ(followed.size(), 1);
+    EXPECT_EQ(payloads.size(), 1);
+    EXPECT_EQ(view->stops, stops);
     w->st.v_Volta_Pra_Princ = QStringLiteral("OK");
 
+    // An empty address gives the message box, not a short notice.
+    QStringList boxes;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QDialog*>(top); box && box->isVisible()) {
+                boxes << box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                box->accept();
+            }
+    });
     view->followLink(QStringLiteral("   "));
-    EXPECT_EQ(followed.size(), 1);
-    EXPECT_EQ(notices(), QStringList{QStringLiteral("Parâmetros da consulta inválidos!")});
+    EXPECT_EQ(payloads.size(), 1);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Parâmetros da consulta inválidos!")});
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, ErrorsAreToldWithThePlacesPrefix)
+{
+    // Start-up.
+    create();
+    view->onLoad = [] { throw std::runtime_error("falhou a carga"); };
+    start();
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Erro[P13]: falhou a carga")});
+    EXPECT_FALSE(w->st.v_exec_proc);
+    view->onLoad = nullptr;
+
+    // A followed link.
+    notifier.shown.clear();
+    QObject::connect(w.get(), &TFrmPrincipal::indexEntryFollowed,
+                     [](const QString&) { throw std::runtime_error("sem página"); });
+    view->followLink(QStringLiteral("http://0000100001000010000000000000000000000000.qlx/"));
+    EXPECT_EQ(notices(), QStringList{QStringLiteral("Erro[P24]: sem página")});
+    EXPECT_FALSE(w->st.v_exec_proc);
+    EXPECT_TRUE(view->enabled);
 }
 
 TEST_F(MainWindowTest, RepeatedFailedLoadsPutTheIndexPageBack)
@@ -291,12 +786,21 @@ TEST_F(MainWindowTest, RepeatedFailedLoadsPutTheIndexPageBack)
     // The first failure hands the address to the link handler, once.
     EXPECT_EQ(followed.size(), 1);
     const int loads = view->pages.size();
+    view->visible = false;
     view->finishLoad();
     ASSERT_EQ(view->pages.size(), loads + 1);
     EXPECT_TRUE(view->lastPage().contains(QStringLiteral("id=\"id_div_ind\"")));
     EXPECT_TRUE(view->lastPage().contains(QStringLiteral("font-size: 1.3em;")));
     EXPECT_EQ(w->st.v_exec_click_windows_cont, 0);
     EXPECT_FALSE(w->st.v_exec_click_windows);
+    EXPECT_TRUE(view->visible);
+
+    // An error raised by a re-dispatch is dropped silently and the failure is not counted.
+    view->onStop = [] { throw std::runtime_error("parado"); };
+    view->failLoad();
+    view->onStop = nullptr;
+    EXPECT_EQ(w->st.v_exec_click_windows_cont, 0);
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(MainWindowTest, ShortNoticesGoToTheDesktopOrIntoTheWindow)
@@ -311,10 +815,9 @@ TEST_F(MainWindowTest, ShortNoticesGoToTheDesktopOrIntoTheWindow)
 
     w->SetNotifier(nullptr);
     w->Toast(QStringLiteral("Sem serviço"), 5000);
-    auto* overlay = w->findChild<NoticeOverlay*>();
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(overlay->isVisible());
-    EXPECT_EQ(overlay->text(), QStringLiteral("Sem serviço"));
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_TRUE(overlay()->isVisible());
+    EXPECT_EQ(overlay()->text(), QStringLiteral("Sem serviço"));
 }
 
 } // namespace

@@ -45,6 +45,7 @@ public:
     {
         Database db;
         db.SetPath(dbPath());
+        db.SetOpenMode(Database::OpenMode::CreateIfMissing);
         db.Open();
         db.Exec(QStringLiteral(
             "CREATE TABLE QLX_VW_DADOS (NUM_CODIGO INTEGER, NUM_DESCRICAO TEXT, "

@@ -6,6 +6,9 @@
 #include "support/fakes.h"
 #include "support/temp_book.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -67,6 +70,79 @@ TEST(ExportTool, DatabaseMessagesGoToStderr)
     EXPECT_TRUE(g.out.contains(QStringLiteral("Não foi possível conectar o banco de dados!")));
     EXPECT_TRUE(g.out.contains(QStringLiteral("A Doxologia Final")));
     EXPECT_TRUE(g.err.contains(QStringLiteral("Não foi possível conectar ao banco de dados: ")));
+}
+
+// The tool only reads the book: a missing file stays missing, an empty one stays empty, and
+// a page that carries a failure text gives exit status 1.
+TEST(ExportTool, ReadsTheBookWithoutChangingAnyFile)
+{
+    TempBook work(TempBook::None);
+    QDir(work.workDir()).mkpath(QStringLiteral("db"));
+    const ToolRun missing =
+        exportTool(work.workDir(), {QStringLiteral("index"), QStringLiteral("G")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(QFile::exists(work.dbPath()));
+
+    QFile(work.dbPath()).open(QIODevice::WriteOnly);
+    for (const QStringList& args : {QStringList{QStringLiteral("index"), QStringLiteral("G")},
+                                    QStringList{QStringLiteral("tips")}}) {
+        const ToolRun r = exportTool(work.workDir(), args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Não foi possível realizar a consulta")));
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString(); // no notice: the page says it
+        EXPECT_EQ(QFileInfo(work.dbPath()).size(), 0);
+    }
+
+    TempBook book;
+    ASSERT_TRUE(book.ok());
+    const QByteArray before = [&] {
+        QFile f(book.dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const ToolRun g = exportTool(book.workDir(), {QStringLiteral("index"), QStringLiteral("G")});
+    EXPECT_EQ(g.exitCode, 0) << g.err.toStdString();
+    QFile after(book.dbPath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+}
+
+TEST(ExportTool, HelpSizesAndOptions)
+{
+    TempBook book;
+    ASSERT_TRUE(book.ok());
+    const ToolRun help = exportTool(book.workDir(), {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("usage: fidario-export")));
+    EXPECT_TRUE(help.err.isEmpty());
+
+    struct SizeCase {
+        const char* size;
+        int exitCode;
+    };
+    for (const SizeCase& c : {SizeCase{"0.5", 0}, SizeCase{"5", 0}, SizeCase{"2.5", 0},
+                              SizeCase{"0.4", 2}, SizeCase{"5.1", 2}, SizeCase{"0", 2}}) {
+        const ToolRun r =
+            exportTool(book.workDir(), {QStringLiteral("--size"), QString::fromLatin1(c.size),
+                                        QStringLiteral("index"), QStringLiteral("I")});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.size;
+        if (c.exitCode == 2)
+            EXPECT_TRUE(
+                r.err.startsWith(QStringLiteral("--size needs a positive number such as 1.3")))
+                << r.err.toStdString();
+        else
+            EXPECT_TRUE(r.out.contains(QStringLiteral("font-size: ") + QString::fromLatin1(c.size) +
+                                       QStringLiteral("em;")));
+    }
+
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--bogus"), QStringLiteral("index"), QStringLiteral("I")},
+          QStringList{QStringLiteral("index"), QStringLiteral("--bogus"), QStringLiteral("I")},
+          QStringList{QStringLiteral("tips"), QStringLiteral("--bogus")}}) {
+        const ToolRun r = exportTool(book.workDir(), args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("unknown option '--bogus'")))
+            << r.err.toStdString();
+    }
 }
 
 TEST(ExportTool, BadArgumentsShowUsage)

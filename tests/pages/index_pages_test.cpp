@@ -8,6 +8,7 @@
 #include "support/temp_book.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -415,6 +416,7 @@ TEST(GeneralIndexFailures, FailureTextsKeepTheClosingEntry)
 
     TempBook emptyFile(TempBook::None);
     QDir(emptyFile.workDir()).mkpath(QStringLiteral("db"));
+    QFile(emptyFile.dbPath()).open(QIODevice::WriteOnly);
     check(emptyFile.dbPath(),
           QStringLiteral("Não foi possível realizar a consulta. Erro[2]: no such table: "
                          "QLX_VW_DADOS"),

@@ -472,6 +472,14 @@ TEST(MarkedReadingLink, ReadsTheHostOnlyAndDirectForms)
     EXPECT_EQ(fields->number, 3);
     EXPECT_EQ(fields->markKey, QStringLiteral("DEUS PAI"));
 
+    // Only the list's form loses the dots of a search text; the direct form keeps them.
+    fields = decodeMarkedReadingLink(u"http://p00003http//S._PEDRO_marcaespaco_1.2.rmm");
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->markKey, QStringLiteral("S._PEDRO 1.2"));
+    fields = decodeMarkedReadingLink(u"http://MP00003S._PEDRO_marcaespaco_1.2.rmm");
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->markKey, QStringLiteral("S_PEDRO 12"));
+
     for (const char* bad :
          {"http://m.rmm/", "http://mf00012.rmm/", "http://mm00012.rmm/", "http://mg00012.rmm/",
           "http://p00003DEUS.rmm/", "http://x0001.rmm/", "http://mp0007.rmm/"})

@@ -5,6 +5,8 @@ namespace fidario::test
 
 void FakeHtmlView::loadHtml(const QString& html)
 {
+    if (onLoad)
+        onLoad();
     pages << html;
     calls << QStringLiteral("load");
     address = QStringLiteral("about:blank");
@@ -18,6 +20,8 @@ void FakeHtmlView::runScript(const QString& script)
 
 void FakeHtmlView::stop()
 {
+    if (onStop)
+        onStop();
     ++stops;
     calls << QStringLiteral("stop");
 }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace fidario::test
 {
 
@@ -38,6 +40,10 @@ public:
     bool enabled = true;
     bool visible = true;
     QString address; // what currentAddress reports; a followed link sets it
+
+    // Run inside loadHtml and stop, before they are recorded; a test may throw from them.
+    std::function<void()> onLoad;
+    std::function<void()> onStop;
 };
 
 } // namespace fidario::test
