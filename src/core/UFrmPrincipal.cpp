@@ -460,6 +460,7 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
         guarded(QStringLiteral("Erro [P61]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
     });
     // Search, favorites and marked readings get their handlers with their screens.
+    GPL_Btn_Opcoes->installEventFilter(this);
     return GPL_Btn_Opcoes;
 }
 
@@ -829,6 +830,8 @@ void TFrmPrincipal::Btn_Menu_PrincClick()
 
 void TFrmPrincipal::ShowSideMenu()
 {
+    // The header's place must be current: text size changes may still be laying it out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect shown = SideMenuGeometry(true);
     MultiView1->setFixedWidth(shown.width());
     MultiView1->setGeometry(SideMenuGeometry(false));
@@ -857,6 +860,7 @@ void TFrmPrincipal::HideSideMenu()
 
 void TFrmPrincipal::MultiView1Shown()
 {
+    MultiView1->setGeometry(SideMenuGeometry(true));
     Pnl_WB->setVisible(false);
 }
 
@@ -868,14 +872,27 @@ void TFrmPrincipal::MultiView1Hidden()
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
+    // The open menu follows the option buttons when the header grows or shrinks with the
+    // text size.
+    if (watched == GPL_Btn_Opcoes &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        MultiView1->isVisible() && m_menuSlide->state() != QAbstractAnimation::Running)
+        MultiView1->setGeometry(SideMenuGeometry(true));
+
     // Only while the side menu is open: a press outside it, in this window, closes it and
     // does nothing else. The menu button toggles the menu itself, and notices stay closable.
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        const bool outside = w->window() == this && SideMenuShown() && w != MultiView1 &&
-                             !MultiView1->isAncestorOf(w) && w != Btn_Menu_Princ &&
-                             !(m_overlay && (w == m_overlay || m_overlay->isAncestorOf(w)));
-        if (outside) {
+    // The place of the press decides, since a press nobody takes travels up to the parents.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this && SideMenuShown()) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const auto over = [&at](const QWidget* x) {
+            return x && x->isVisible() &&
+                   QRect(x->mapToGlobal(QPoint(0, 0)), x->size()).contains(at);
+        };
+        const bool overNotice = m_overlay &&
+                                !m_overlay->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                                over(m_overlay);
+        if (!over(MultiView1) && !over(Btn_Menu_Princ) && !overNotice) {
             guarded(QStringLiteral("Erro [MV]: "), [this] { HideSideMenu(); });
             return true;
         }

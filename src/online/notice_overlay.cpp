@@ -222,6 +222,7 @@ void NoticeOverlay::Place()
                                                      qMax(280, area.width() * 4 / 5))));
     int wanted = 0;
     for (const Entry& e : std::as_const(m_entries)) {
+        e.label->ensurePolished(); // the style sheet sets the notice's font
         const QFontMetrics fm(e.label->font());
         wanted = qMax(wanted, fm.horizontalAdvance(e.label->text()) + (e.failure ? 70 : 44));
     }

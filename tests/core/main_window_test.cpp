@@ -439,10 +439,17 @@ TEST_F(MainWindowTest, AClickOutsideTheSideMenuClosesIt)
     w->Btn_Menu_Princ->click();
     ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
 
-    // A click inside leaves it open.
+    // A click inside leaves it open, on a control or on a caption that takes no click.
     press(w->Switch1);
     EXPECT_TRUE(w->Switch1->isChecked());
     EXPECT_TRUE(w->SideMenuShown());
+    for (FitLabel* l : w->MultiView1->findChildren<FitLabel*>())
+        if (l->text() == QStringLiteral("Tamanho da letra") ||
+            l->text() == QStringLiteral("Opções"))
+            press(l);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->SideMenuShown());
+    EXPECT_TRUE(w->MultiView1->isVisible());
 
     // A click on a tab outside closes the menu and does nothing else.
     QSignalSpy clicked(w->Btn_Tit_Ind_Geral, &QPushButton::clicked);
@@ -471,6 +478,10 @@ TEST_F(MainWindowTest, TheSideMenuFitsANarrowWindowAndLargeText)
     QCoreApplication::processEvents();
 
     EXPECT_LE(w->MultiView1->x() + w->MultiView1->width(), w->width());
+    // The menu button stays within reach after the header grew with the text.
+    const QRect menu(w->MultiView1->mapTo(w.get(), QPoint(0, 0)), w->MultiView1->size());
+    const QRect button(w->Btn_Menu_Princ->mapTo(w.get(), QPoint(0, 0)), w->Btn_Menu_Princ->size());
+    EXPECT_FALSE(menu.intersects(button));
     auto* scroll = w->MultiView1->findChild<QScrollArea*>();
     ASSERT_NE(scroll, nullptr);
     QWidget* viewport = scroll->viewport();
