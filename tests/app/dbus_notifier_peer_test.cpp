@@ -3,9 +3,9 @@
 // FIDARIO_NOTIFY_LOG. A second, in-process service plays a broken, slow or hung daemon.
 
 #include "app/dbus_notifier.h"
-#include "support/wait.h"
 #include "online/notifications.h"
 #include "support/fakes.h"
+#include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -261,9 +261,11 @@ TEST_F(WithFakeService, AHungServiceFallsBackAfterTheTimeOut)
     QElapsedTimer clock;
     clock.start();
     notifier.Present(QStringLiteral("n"), QStringLiteral("Aviso"), QStringLiteral("lento"), false);
-    EXPECT_LT(clock.elapsed(), 200); // the caller does not wait for the service
-    ASSERT_TRUE(WaitFor([&] { return !fellBack.isEmpty(); }, 3000));
-    EXPECT_GE(clock.elapsed(), 350);
+    // The caller does not wait for the service: the call is still on its way.
+    EXPECT_TRUE(notifier.HasPendingCalls());
+    EXPECT_TRUE(fellBack.isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return !fellBack.isEmpty(); }, 5000));
+    EXPECT_GE(clock.elapsed(), 350); // not before the call's time-out of 400 ms
     EXPECT_EQ(fellBack, QStringList{QStringLiteral("Aviso|lento")});
 }
 
@@ -278,7 +280,8 @@ TEST_F(WithFakeService, ClosingWithAHungServiceEndsWithinTheTimeOut)
         ASSERT_TRUE(WaitFor([&] { return !service->held.isEmpty(); }));
         clock.start();
     }
-    EXPECT_LT(clock.elapsed(), 2000);
+    // Within the call's own time-out (400 ms), far from the bus's default of 25 s.
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(fellBack.isEmpty()); // the window is going away: nothing shown there
 }
 

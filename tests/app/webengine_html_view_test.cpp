@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QVariant>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -17,13 +16,13 @@ namespace
 
 using fidario::test::WaitFor;
 
-// Lets the event loop run for a while, to see that nothing more arrives.
-void Settle(int ms = 400)
+// Nothing more arrives: `more` stays false for a while. A condition that comes true fails at
+// once instead of waiting the time out.
+template <class Pred>::testing::AssertionResult NothingMore(Pred more, int ms = 400)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (WaitFor(more, ms))
+        return ::testing::AssertionFailure() << "something more arrived";
+    return ::testing::AssertionSuccess();
 }
 
 QString Page(const QString& body)
@@ -86,9 +85,7 @@ TEST_F(WebEngineHtmlViewTest, LoadsAPageAsUtf8AndReportsNoLinkForIt)
     EXPECT_EQ(Eval(QStringLiteral("document.getElementById('t').textContent")).toString(),
               QStringLiteral("segunda"));
     EXPECT_NE(view.currentAddress(), first);
-    Settle(200);
-    EXPECT_EQ(finished, 2);
-    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_TRUE(NothingMore([&] { return finished > 2 || failed > 0 || !requests.isEmpty(); }));
 }
 
 TEST_F(WebEngineHtmlViewTest, LoadsAPageOfFourMegabytes)
@@ -120,7 +117,7 @@ TEST_F(WebEngineHtmlViewTest, OnlyTheLastOfTwoQuickLoadsFinishes)
     view.loadHtml(Page(QStringLiteral("<p id='t'>primeira</p>")));
     view.loadHtml(Page(QStringLiteral("<p id='t'>segunda</p>")));
     ASSERT_TRUE(WaitFor([&] { return finished > 0; }));
-    Settle();
+    EXPECT_TRUE(NothingMore([&] { return finished > 1 || failed > 0; }));
 
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(failed, 0);
@@ -166,7 +163,7 @@ TEST_P(FollowedLinkTest, IsReportedOnceInTheEngineFormAndNotFollowed)
 
     view.runScript(QString::fromUtf8(c.script));
     ASSERT_TRUE(WaitFor([&] { return !requests.isEmpty(); }));
-    Settle();
+    EXPECT_TRUE(NothingMore([&] { return requests.size() > 1 || failed > 0 || finished > 1; }));
 
     EXPECT_EQ(requests, QStringList{QString::fromUtf8(c.address)});
     EXPECT_EQ(view.currentAddress(), QString::fromUtf8(c.address));
@@ -221,7 +218,8 @@ TEST_F(WebEngineHtmlViewTest, AnchorsReloadsAndEarlierPagesAreNotLinks)
     view.runScript(QStringLiteral("location.reload()"));
     view.runScript(QStringLiteral("location.href = '") + earlier + QStringLiteral("'"));
     view.runScript(QStringLiteral("history.go(-2)"));
-    Settle(800);
+    EXPECT_TRUE(
+        NothingMore([&] { return !requests.isEmpty() || finished > 2 || failed > 0; }, 800));
 
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_EQ(finished, 2);
