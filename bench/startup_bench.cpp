@@ -1,51 +1,50 @@
 // Start-up: from process start to the brief index loaded in the index view, against a bare
-// web engine window that loads a one-line page. Both are whole processes started the same
-// way, so the figures compare directly.
+// web engine window that loads a one-line page. The two programs are started in turn, pair
+// after pair, so the machine's ups and downs fall on both alike; each time is taken from the
+// process start to the line the program prints when its page has loaded.
+//
+// Usage: startup_bench [--pairs N]   (15 pairs by default)
 
 #include "bench_book.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace
 {
 
-void runProcess(benchmark::State& s, const QString& exe, const QStringList& args,
-                const QString& workDir)
+// Milliseconds from the start of `exe` to its "loaded" line; -1 when it failed.
+double TimeToFirstPage(const QString& exe, const QStringList& args, const QString& workDir)
 {
-    for (auto _ : s) {
-        QProcess p;
-        p.setWorkingDirectory(workDir);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer t;
-        t.start();
-        p.start(exe, args);
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            s.SkipWithError("the program did not finish cleanly");
-            return;
-        }
-        s.SetIterationTime(static_cast<double>(t.nsecsElapsed()) / 1e9);
+    QProcess p;
+    p.setWorkingDirectory(workDir);
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start(exe, args);
+    double loadedAt = -1;
+    QByteArray out;
+    while (loadedAt < 0 && p.waitForReadyRead(60000)) {
+        out += p.readAllStandardOutput();
+        if (out.contains("loaded"))
+            loadedAt = static_cast<double>(t.nsecsElapsed()) / 1e6;
     }
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return -1;
+    return loadedAt;
 }
 
-void BM_BareWebEngine(benchmark::State& s)
+double Median(std::vector<double> v)
 {
-    runProcess(s, QStringLiteral(BARE_WEBENGINE_EXE), {}, QCoreApplication::applicationDirPath());
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-BENCHMARK(BM_BareWebEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_FidarioToBriefIndex(benchmark::State& s)
-{
-    const QString dir = fidario::bench::FullBookWorkDir();
-    if (dir.isEmpty()) {
-        s.SkipWithError("no demo book");
-        return;
-    }
-    runProcess(s, QStringLiteral(FIDARIO_EXE), {QStringLiteral("--exit-after-start")}, dir);
-}
-BENCHMARK(BM_FidarioToBriefIndex)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -58,8 +57,50 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+
+    int pairs = 15;
+    const QStringList args = QCoreApplication::arguments();
+    const int at = static_cast<int>(args.indexOf(QStringLiteral("--pairs")));
+    if (at > 0 && at + 1 < args.size())
+        pairs = std::max(1, args.at(at + 1).toInt());
+
+    const QString dir = fidario::bench::FullBookWorkDir();
+    if (dir.isEmpty()) {
+        std::fprintf(stderr, "startup_bench: no demo book\n");
+        return 1;
+    }
+    const QString bare = QStringLiteral(BARE_WEBENGINE_EXE);
+    const QString fidario = QStringLiteral(FIDARIO_EXE);
+
+    // One unmeasured run of each fills the file cache.
+    TimeToFirstPage(bare, {}, QCoreApplication::applicationDirPath());
+    TimeToFirstPage(fidario, {QStringLiteral("--exit-after-start")}, dir);
+
+    std::vector<double> bareMs, fidarioMs, ratios;
+    std::printf("pair  bare_webengine  fidario  ratio\n");
+    for (int i = 0; i < pairs; ++i) {
+        // Alternate which goes first, so neither always runs right after the other.
+        double b = 0, f = 0;
+        if (i % 2 == 0) {
+            b = TimeToFirstPage(bare, {}, QCoreApplication::applicationDirPath());
+            f = TimeToFirstPage(fidario, {QStringLiteral("--exit-after-start")}, dir);
+        } else {
+            f = TimeToFirstPage(fidario, {QStringLiteral("--exit-after-start")}, dir);
+            b = TimeToFirstPage(bare, {}, QCoreApplication::applicationDirPath());
+        }
+        if (b <= 0 || f <= 0) {
+            std::fprintf(stderr, "startup_bench: a program did not finish cleanly\n");
+            return 1;
+        }
+        bareMs.push_back(b);
+        fidarioMs.push_back(f);
+        ratios.push_back(f / b);
+        std::printf("%4d  %11.0f ms  %4.0f ms  %5.2f\n", i + 1, b, f, f / b);
+        std::fflush(stdout);
+    }
+    const double mb = Median(bareMs), mf = Median(fidarioMs);
+    std::printf("median  bare_webengine %.0f ms, fidario %.0f ms: %.2fx (median of the pairs' "
+                "ratios %.2fx)\n",
+                mb, mf, mf / mb, Median(ratios));
     return 0;
 }

@@ -112,6 +112,27 @@ void setFontSize(QWidget* w, int size)
     w->setFont(f);
 }
 
+// An SVG picture centred in the widget, rendered when painted.
+class SvgPicture : public QWidget
+{
+public:
+    SvgPicture(QString file, QSize size) : m_file(std::move(file)), m_size(size) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QSvgRenderer r(m_file);
+        QPainter p(this);
+        r.render(&p, QRectF(QPointF((width() - m_size.width()) / 2.0,
+                                    (height() - m_size.height()) / 2.0),
+                            m_size));
+    }
+
+private:
+    QString m_file;
+    QSize m_size;
+};
+
 // A label that reports clicks, so a side-menu caption can act like its row's button.
 class ClickLabel : public FitLabel
 {
@@ -206,11 +227,9 @@ void TFrmPrincipal::BuildControls()
     stack->setContentsMargins(0, 0, 0, 0);
 
     // The start picture, hidden as soon as the window shows.
-    auto* abertura = new QLabel;
-    abertura->setObjectName(QStringLiteral("Pnl_Abertura"));
-    abertura->setAlignment(Qt::AlignCenter);
-    abertura->setPixmap(svgPixmap(QStringLiteral("abertura"), QSize(200, 200)));
-    Pnl_Abertura = abertura;
+    // The start picture, drawn only if it is ever painted (the window hides it when shown).
+    Pnl_Abertura = new SvgPicture(QStringLiteral(":/ui/icons/abertura.svg"), QSize(200, 200));
+    Pnl_Abertura->setObjectName(QStringLiteral("Pnl_Abertura"));
     stack->addWidget(Pnl_Abertura, 0, 0);
 
     VertScrollBox = new QWidget;
@@ -288,6 +307,10 @@ void TFrmPrincipal::BuildControls()
     // An error raised by the re-dispatch is dropped: the link handler reports its own.
     connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
     connect(WB_Indice, &HtmlView::loadFinished, this, [this] {
+        // The first page is on screen: build what start-up left for later, before anything
+        // else the reader does is handled.
+        if (m_startUpPending)
+            QTimer::singleShot(0, this, [this] { FinishStartUp(); });
         try {
             m_recovery->OnLoadFinished();
             WB_Indice->setVisible(true);
@@ -425,7 +448,8 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         *t.rect = rect;
         // Switching indexes belongs to the index view; until then the tabs only report.
         const QString prefix = t.prefix;
-        connect(button, &QPushButton::clicked, this, [this, prefix] { guarded(prefix, [] {}); });
+        connect(button, &QPushButton::clicked, this,
+                [this, prefix] { guarded(prefix, [this] { FinishStartUp(); }); });
     }
     return GPL_Indices;
 }
@@ -697,7 +721,9 @@ void TFrmPrincipal::StartUpSteps()
     Row_Aval->setVisible(false);
 
     st.v_html_indice = Indice(st);
-    st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
+    // The general index is built right after the brief index is on screen (FinishStartUp),
+    // so the reader sees the first page sooner.
+    m_startUpPending = true;
 
     st.v_exec_proc = true;
     LoadIndexPage(st.v_html_indice);
@@ -708,6 +734,17 @@ void TFrmPrincipal::StartUpSteps()
     Line2->setVisible(false);
 
     Tmr_Entra_Princ.start();
+    // Should the first page never finish loading, the rest is built anyway.
+    QTimer::singleShot(1500, this, [this] { FinishStartUp(); });
+}
+
+void TFrmPrincipal::FinishStartUp()
+{
+    if (!m_startUpPending)
+        return;
+    m_startUpPending = false;
+    guarded(QStringLiteral("Erro[P13]: "),
+            [this] { st.v_html_indice_geral = Indice_Geral(*m_cnx, st); });
 }
 
 void TFrmPrincipal::LoadIndexPage(const QString& page)

@@ -51,6 +51,9 @@ public:
     explicit TFrmPrincipal(MainWindowDeps deps, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
     void StartUp();
+    // Builds what start-up leaves until the first page is on screen (the general index).
+    // Runs by itself once that page has loaded; whatever needs those pages calls it first.
+    void FinishStartUp();
 
     SharedState st;
     Connections& cnx() { return *m_cnx; }
@@ -208,6 +211,7 @@ private:
     QDateTime m_headerRestoredAt; // when the exit button last brought the header back
     bool m_started = false;
     bool m_startUpRun = false;
+    bool m_startUpPending = false;
 };
 
 } // namespace fidario

@@ -61,7 +61,9 @@ TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
             .toString(),
         QStringLiteral("1em"));
     EXPECT_EQ(evaluate(*view, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 20);
-    EXPECT_TRUE(w.st.v_html_indice_geral.contains(QStringLiteral("CREDO")));
+    // The general index follows the first page.
+    EXPECT_TRUE(
+        WaitFor([&] { return w.st.v_html_indice_geral.contains(QStringLiteral("CREDO")); }));
 
     // "A+" resizes the shown page through its own script.
     w.LetraMaior();

@@ -56,11 +56,15 @@ protected:
         w = std::make_unique<TFrmPrincipal>(deps);
         w->SetNotifier(&notifier);
     }
+    // Starts the window and plays the engine's part: the first page finishes loading, and
+    // what start-up leaves for then is built.
     void start()
     {
         w->StartUp();
         w->show();
         QCoreApplication::processEvents();
+        view->finishLoad();
+        WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }, 3000);
     }
     void open(TempBook::Size size = TempBook::Small)
     {
@@ -229,6 +233,26 @@ TEST_F(MainWindowTest, StartsOnTheBriefIndexAtSizeOne)
                              "SpeedButton1",
                              "Btn_Aval"})
         EXPECT_NE(w->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// The general index is built once the first page is on screen, or at once when something
+// needs it sooner.
+TEST_F(MainWindowTest, TheGeneralIndexFollowsTheFirstPage)
+{
+    create();
+    w->StartUp();
+    w->show();
+    EXPECT_TRUE(w->st.v_html_indice_geral.isEmpty());
+    EXPECT_EQ(view->pages.size(), 1);
+    view->finishLoad();
+    ASSERT_TRUE(WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }));
+    EXPECT_TRUE(w->st.v_html_indice_geral.contains(QStringLiteral("A Doxologia Final")));
+
+    w.reset();
+    create();
+    w->StartUp();
+    w->Btn_Tit_Ind_Geral->click();
+    EXPECT_TRUE(w->st.v_html_indice_geral.contains(QStringLiteral("A Doxologia Final")));
 }
 
 TEST_F(MainWindowTest, TimersHaveTheirNamesIntervalsAndModes)
