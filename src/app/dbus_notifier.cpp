@@ -271,4 +271,12 @@ void DbusNotifier::Save() const
     file.commit();
 }
 
+bool SessionBusNamed()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fidario-no-session-bus");
+    return false;
+}
+
 } // namespace fidario

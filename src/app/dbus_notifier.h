@@ -101,4 +101,10 @@ private:
     bool m_closing = false;
 };
 
+// Whether the environment names a session bus. When it names none, asking Qt for the session
+// bus would make D-Bus start a daemon of its own (autolaunch) that outlives the program; so an
+// address where no bus is gets named instead, and nothing starts. Call it before the
+// QApplication exists; without a bus the notices go straight into the window.
+bool SessionBusNamed();
+
 } // namespace fidario

@@ -21,12 +21,8 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--exit-after-start") == 0)
             exitAfterStart = true;
 
-    // Without a session bus named by the environment, asking for one would make D-Bus start a
-    // daemon of its own (autolaunch) that outlives the program. Name an address that is not
-    // there instead: nothing starts, and the notices go straight into the window.
-    const bool sessionBus = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-    if (!sessionBus)
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/fidario-no-session-bus");
+    // No bus is started for a desktop that names none; the notices then go into the window.
+    const bool sessionBus = SessionBusNamed();
 
     WebEngineHtmlView::RegisterScheme();
     QApplication app(argc, argv);

@@ -699,8 +699,8 @@ void TFrmPrincipal::StartUpSteps()
     // The carry-over from older database files comes later; the file name is fixed here.
     st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
     // A missing, empty or damaged book file would only show as failure texts in the pages:
-    // say what is wrong and where the book must be.
-    // Such a file is then only read, so nothing is written into it.
+    // say what is wrong and where the book must be. Such a file is then only read, so nothing
+    // is ever written into it.
     if (const auto problem = BookFileProblem(st.v_const_bd)) {
         ShowInWindowNotice(kTituloAviso, *problem, true);
         m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);

@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -87,17 +90,47 @@ TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
         true);
 }
 
+// The D-Bus helpers running now (a bus started for a program that named none would be one).
+QStringList DbusLaunches()
+{
+    QStringList out;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile cmd(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (cmd.open(QIODevice::ReadOnly)) {
+            const QByteArray line = cmd.readAll().replace('\0', ' ');
+            if (line.contains("dbus-launch") || line.contains("dbus-daemon"))
+                out << pid;
+        }
+    }
+    return out;
+}
+
 TEST(EndToEnd, TheProgramStartsOnTheDemoBookAndLoadsTheBriefIndex)
 {
     TempBook book(TempBook::Small);
     ASSERT_TRUE(book.ok());
+    const QStringList busesBefore = DbusLaunches();
     QProcess p;
     p.setWorkingDirectory(book.workDir());
+    // A desktop that names no session bus: none may be started for the program.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    p.setProcessEnvironment(env);
     p.start(QStringLiteral(FIDARIO_EXE), {QStringLiteral("--exit-after-start")});
     ASSERT_TRUE(p.waitForFinished(90000));
+    const QByteArray err = p.readAllStandardError();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().contains("fidario: brief index loaded"));
+
+    // A quiet start: the web engine's description of itself is not printed.
+    EXPECT_FALSE(err.contains("qt.webenginecontext")) << err.toStdString();
+    EXPECT_FALSE(err.contains("Init Parameters")) << err.toStdString();
+    QStringList started = DbusLaunches();
+    for (const QString& pid : busesBefore)
+        started.removeAll(pid);
+    EXPECT_TRUE(started.isEmpty()) << started.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

@@ -86,6 +86,23 @@ TEST_F(NoticeFallback, WithoutABusTheNoticeShowsInTheWindow)
     EXPECT_FALSE(notifier.HasPendingCalls());
 }
 
+TEST(SessionBus, NoneIsStartedWhenTheDesktopNamesNone)
+{
+    const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/some-bus");
+    EXPECT_TRUE(SessionBusNamed());
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("unix:path=/run/some-bus"));
+
+    // Without an address D-Bus would autolaunch a daemon; a dead address starts nothing.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(SessionBusNamed());
+    const QByteArray named = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_TRUE(named.startsWith("unix:path=/nonexistent/")) << named.constData();
+    EXPECT_FALSE(QDBusConnection::connectToBus(QString::fromLatin1(named), QStringLiteral("probe"))
+                     .isConnected());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+}
+
 TEST_F(NoticeFallback, TheSessionBusMissingLeadsToTheWindowToo)
 {
     // The program's own constructor, on a desktop whose session bus cannot be reached.
