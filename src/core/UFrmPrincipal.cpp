@@ -505,7 +505,8 @@ QWidget* TFrmPrincipal::BuildFilterPanel()
     m_sizedLabels << Lbl_Filtro;
     Cmb_Filtro_Letra = new QComboBox;
     Cmb_Filtro_Letra->setObjectName(QStringLiteral("Cmb_Filtro_Letra"));
-    Cmb_Filtro_Letra->setAccessibleName(QStringLiteral("Filtro"));
+    // Screen readers name the filter by its label.
+    Lbl_Filtro->setBuddy(Cmb_Filtro_Letra);
     h->addWidget(Lbl_Filtro, 1);
     h->addWidget(Cmb_Filtro_Letra, 1);
     v->addWidget(Pnl_Filtro_Letra);
