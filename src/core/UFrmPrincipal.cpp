@@ -160,8 +160,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     if (!m_deps.clock)
         m_ownClock = std::make_unique<SystemClock>();
     m_notices = std::make_unique<WindowNotices>(*this);
-    Clock& clock = m_ownClock ? *m_ownClock : const_cast<Clock&>(*m_deps.clock);
-    m_cnx = std::make_unique<Connections>(st, *m_notices, clock);
+    m_cnx = std::make_unique<Connections>(st, *m_notices, clock());
 
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(QStringLiteral("Fidario"));
@@ -429,7 +428,6 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         auto* caption = new FitLabel(t.caption.simplified(), button);
         caption->setObjectName(QString::fromLatin1(t.name) + QStringLiteral("_Caption"));
         caption->setProperty("role", QStringLiteral("tabcaption"));
-        caption->setWordWrap(true);
         caption->setAlignment(Qt::AlignCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         setFontSize(caption, 17);

@@ -205,11 +205,11 @@ void NoticeOverlay::Refresh()
 
 void NoticeOverlay::StartTimers()
 {
+    // A timer that has run out has taken its notice with it, so one that is not running has
+    // not started yet.
     for (const Entry& e : std::as_const(m_entries))
-        if (e.timer && !e.timer->isActive() && !e.timer->property("started").toBool()) {
-            e.timer->setProperty("started", true);
+        if (e.timer && !e.timer->isActive())
             e.timer->start();
-        }
 }
 
 void NoticeOverlay::Place()
