@@ -145,6 +145,9 @@ void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
         });
     }
     m_stack->addWidget(box);
+    // Shown now, not when the layout gets to it: a hidden box would be left out of the
+    // overlay's height.
+    box->show();
     m_entries.push_back(e);
     while (m_entries.size() > MaxNotices)
         Remove(m_entries.first().box);
@@ -227,7 +230,8 @@ void NoticeOverlay::Place()
         wanted = qMax(wanted, fm.horizontalAdvance(e.label->text()) + (e.failure ? 70 : 44));
     }
     const int width = qBound(qMin(200, limit), wanted, limit);
-    m_stack->activate();
+    // The boxes' heights follow their fonts, which the style sheet may have set since.
+    m_stack->invalidate();
     int height = heightForWidth(width);
     if (height <= 0)
         height = sizeHint().height();

@@ -145,6 +145,33 @@ TEST_F(NoticeFallback, OrdinaryNoticesGoAwayByThemselvesFailuresStay)
     EXPECT_EQ(overlay->text(), QStringLiteral("Erro[%1]: x").arg(NoticeOverlay::MaxNotices + 1));
 }
 
+// A notice given again while the window is shown (its earlier box replaced by a new one) is
+// still drawn whole, and so are the others.
+TEST_F(NoticeFallback, ANoticeRepeatedOnAShownWindowStaysWhole)
+{
+    overlay->ShowNotice(QStringLiteral("Erro[1]: o primeiro aviso"));
+    overlay->ShowNotice(QStringLiteral("Erro[2]: o segundo aviso"));
+    overlay->ShowNotice(QStringLiteral("Erro[1]: o primeiro aviso"));
+    const auto laidOut = [&] {
+        for (QLabel* l : overlay->findChildren<QLabel*>(QStringLiteral("Lbl_Aviso")))
+            if (l->isVisibleTo(overlay) && l->height() == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitFor(laidOut));
+    const QList<QLabel*> labels = overlay->findChildren<QLabel*>(QStringLiteral("Lbl_Aviso"));
+    int shown = 0;
+    for (QLabel* l : labels) {
+        if (!l->isVisibleTo(overlay))
+            continue; // the replaced box, on its way out
+        ++shown;
+        const QRect r(l->mapTo(overlay, QPoint(0, 0)), l->size());
+        EXPECT_TRUE(overlay->rect().contains(r)) << l->text().toStdString();
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << l->text().toStdString();
+    }
+    EXPECT_EQ(shown, 2);
+}
+
 TEST_F(NoticeFallback, ANoticeForAHiddenWindowWaitsAndIsTimedFromItsShowing)
 {
     QWidget later;

@@ -397,6 +397,12 @@ TEST_F(MainWindowTest, InWindowNoticesAreSeenInsideTheShownWindow)
     EXPECT_TRUE(QRect(QPoint(0, 0), w->size()).contains(o->geometry()))
         << o->geometry().x() << "," << o->geometry().y() << " " << o->width() << "x" << o->height();
     EXPECT_GE(o->height(), 30);
+    for (QLabel* l : o->findChildren<QLabel*>(QStringLiteral("Lbl_Aviso")))
+        EXPECT_TRUE(ShowsWholeText(l));
+    w->resize(1280, 1000);
+    QCoreApplication::processEvents();
+    for (QLabel* l : o->findChildren<QLabel*>(QStringLiteral("Lbl_Aviso")))
+        EXPECT_TRUE(ShowsWholeText(l)) << o->width() << "x" << o->height();
     // Nothing of the window is drawn over it.
     QWidget* top = w->childAt(o->geometry().center());
     EXPECT_TRUE(top == o || o->isAncestorOf(top)) << (top ? top->metaObject()->className() : "");
