@@ -41,6 +41,30 @@ public:
     virtual void SleepMs(int ms) = 0;
 };
 
+// The screens the program opens over the main window.
+enum class ScreenClass {
+    None, // build a page only
+    TFrmDetalhe,
+    TFrmDetalhe_Pesq,
+    TFrmDetalhe_Leit_Int,
+    TFrmDetalhe_Cont_Leit_MTC,
+    TFrmAssuntoFav,
+    TFrmContato,
+};
+
+// Opens a screen modally over the main window; returns when that screen has closed.
+// `p_assunto` is the screen type ("I", "G", "CLM", "PESQ", …), `p_fecha_frm_atual` the
+// close-current argument (the opening is recorded as origin when it is not empty).
+class ScreenOpener
+{
+public:
+    virtual ~ScreenOpener() = default;
+    virtual void FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
+                          const QString& p_tit, const QString& p_pesq,
+                          const QString& p_fecha_frm_atual, const QString& p_numero_cont_leit_mrc,
+                          const QString& p_numero_cont_leit_int) = 0;
+};
+
 // The real clock.
 class SystemClock final : public Clock
 {

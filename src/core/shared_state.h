@@ -78,6 +78,13 @@ struct SharedState {
     QString v_ind_cont_leit;
     bool v_exec_cont_leit = false;
     QString v_fecha_frm_atual_cont_leit;
+    // The liturgical (ANO TMP DIA) and analytic (TEM STE) fields of the entry on view, carried
+    // by the integral-reading links of its page; "00000" where the kind has none.
+    QString v_cod_ano = QStringLiteral("00000");
+    QString v_cod_tmp = QStringLiteral("00000");
+    QString v_cod_dia = QStringLiteral("00000");
+    QString v_cod_tem = QStringLiteral("00000");
+    QString v_cod_ste = QStringLiteral("00000");
 
     // Feature switches ("1" on) and the switch-event guard.
     QString v_hab_marca_texto = QStringLiteral("0");
