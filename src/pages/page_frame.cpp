@@ -24,18 +24,6 @@ namespace fidario
 namespace
 {
 
-QString pictureUrl(const QString& resource, const char* mimeType)
-{
-    static const bool registered = (initPagePictures(), true);
-    Q_UNUSED(registered);
-    QFile f(resource);
-    QByteArray data;
-    if (f.open(QIODevice::ReadOnly))
-        data = f.readAll();
-    return QStringLiteral("data:") + QLatin1String(mimeType) + QStringLiteral(";base64,") +
-           QString::fromLatin1(data.toBase64());
-}
-
 const QString& viewScriptText()
 {
     static const QString text =
@@ -76,7 +64,57 @@ const QString& bodyStyleText(bool bold)
     return bold ? boldText : plain;
 }
 
+const QString& iconToggleScriptText()
+{
+    // v_exibe shows or hides one icon div; a div the page lacks (the favorite-with-subject
+    // icons when subjects are off) is passed over.
+    static const QString text = QStringLiteral(
+        "<script type=\"text/javascript\">"
+        "function v_exibe(p_id, p_visivel){"
+        "var v_el = document.getElementById(p_id);"
+        "if (v_el) v_el.style.display = p_visivel ? \"block\" : \"none\";}"
+        "function v_visivel(p_id){"
+        "var v_el = document.getElementById(p_id);"
+        "return v_el != null && v_el.style.display == \"block\";}"
+        "function v_ajusta(p_param, p_inc, p_rem, p_inc_ass, p_rem_ass, p_marcado){"
+        "v_exibe(p_param + p_inc, !p_marcado); v_exibe(p_param + p_rem, p_marcado);"
+        "v_exibe(p_param + p_inc_ass, !p_marcado); v_exibe(p_param + p_rem_ass, p_marcado);}"
+        "function ajt_img_fav(p_param){"
+        "v_ajusta(p_param, \"_link_ifv\", \"_link_rfv\", \"_link_ifa\", \"_link_rfa\", "
+        "v_visivel(p_param + \"_link_ifv\"));}"
+        "function ajt_img_fsa(p_param){"
+        "v_ajusta(p_param, \"_link_ifv\", \"_link_rfv\", \"_link_ifa\", \"_link_rfa\", true);}"
+        "function ajt_img_fvs(p_param){"
+        "v_ajusta(p_param, \"_link_ifv\", \"_link_rfv\", \"_link_ifa\", \"_link_rfa\", false);}"
+        "function ajt_img_mct(p_param){"
+        "v_ajusta(p_param, \"_link_imt\", \"_link_rmt\", \"_link_ima\", \"_link_rma\", "
+        "v_visivel(p_param + \"_link_imt\"));}"
+        "function ajt_img_msa(p_param){"
+        "v_ajusta(p_param, \"_link_imt\", \"_link_rmt\", \"_link_ima\", \"_link_rma\", true);}"
+        "function ajt_img_mts(p_param){"
+        "v_ajusta(p_param, \"_link_imt\", \"_link_rmt\", \"_link_ima\", \"_link_rma\", false);}"
+        "</script>");
+    return text;
+}
+
 } // namespace
+
+QString PictureDataUrl(const QString& resource, const char* mimeType)
+{
+    static const bool registered = (initPagePictures(), true);
+    Q_UNUSED(registered);
+    QFile f(resource);
+    QByteArray data;
+    if (f.open(QIODevice::ReadOnly))
+        data = f.readAll();
+    return QStringLiteral("data:") + QLatin1String(mimeType) + QStringLiteral(";base64,") +
+           QString::fromLatin1(data.toBase64());
+}
+
+QString IconToggleScript()
+{
+    return iconToggleScriptText();
+}
 
 QString EngineModeLine()
 {
@@ -119,19 +157,20 @@ QString TextBlockClose()
 
 QString BackgroundPictureUrl()
 {
-    static const QString url = pictureUrl(QStringLiteral(":/pages/fundo.jpg"), "image/jpeg");
+    static const QString url = PictureDataUrl(QStringLiteral(":/pages/fundo.jpg"), "image/jpeg");
     return url;
 }
 
 QString ArrowDownPictureUrl()
 {
-    static const QString url = pictureUrl(QStringLiteral(":/pages/seta_baixo.png"), "image/png");
+    static const QString url =
+        PictureDataUrl(QStringLiteral(":/pages/seta_baixo.png"), "image/png");
     return url;
 }
 
 QString ArrowUpPictureUrl()
 {
-    static const QString url = pictureUrl(QStringLiteral(":/pages/seta_cima.png"), "image/png");
+    static const QString url = PictureDataUrl(QStringLiteral(":/pages/seta_cima.png"), "image/png");
     return url;
 }
 
@@ -336,7 +375,8 @@ QString SearchTipsPage(bool tipsShown, const QString& example)
 
 bool PageCarriesFailure(const QString& page)
 {
-    return page.contains(kFalhaConexaoPagina) || page.contains(kFalhaConsultaPagina);
+    return page.contains(kFalhaConexaoPagina) || page.contains(kFalhaConsultaPagina) ||
+           page.contains(kFalhaNotaPagina);
 }
 
 void MontaInicioPesq(Connections& cnx, SharedState& state)

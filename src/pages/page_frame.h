@@ -30,6 +30,14 @@ QString BodyStyle(bool bold = false);
 QString TextBlockOpen(const QString& id);
 QString TextBlockClose();
 
+// The script of the action-bar icons of content pages: ajt_img_fav, ajt_img_fsa, ajt_img_fvs
+// (favorite icons) and ajt_img_mct, ajt_img_msa, ajt_img_mts (mark icons), each taking the
+// paragraph number. An icon a page does not carry is skipped.
+QString IconToggleScript();
+
+// A picture of the pages' resources (":/pages/…") as a data: address.
+QString PictureDataUrl(const QString& resource, const char* mimeType);
+
 // The pictures as data: addresses, encoded once.
 QString BackgroundPictureUrl();
 QString ArrowDownPictureUrl();
@@ -48,6 +56,8 @@ QString IndexPage(const QString& blockId, IndexPageStyle style, const QString& e
 inline const QString kFalhaConexaoPagina =
     QStringLiteral("Não foi possível conectar o banco de dados!");
 inline const QString kFalhaConsultaPagina = QStringLiteral("Não foi possível realizar a consulta");
+// The failure text of the note page.
+inline const QString kFalhaNotaPagina = QStringLiteral("Não foi possível apresentar a nota");
 // Whether `page` carries one of the failure texts above.
 bool PageCarriesFailure(const QString& page);
 
