@@ -1,10 +1,13 @@
 // fidario-export: prints a page exactly as the program would load it, built from
 // db/qlx_2000.db under the current folder. Links the core library only.
 
+#include "annotations/feature_switches.h"
 #include "core/connections.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
+#include "pages/content_page.h"
 #include "pages/index_pages.h"
+#include "pages/notes.h"
 #include "pages/page_frame.h"
 
 #include <QCoreApplication>
@@ -97,6 +100,54 @@ bool searchTipsPage(Context& ctx, const QStringList& args, QString& page)
     return true;
 }
 
+bool contentPage(Context& ctx, const QStringList& args, QString& page)
+{
+    if (args.size() != 2) {
+        std::fprintf(stderr, "page: expected a kind and a key\n");
+        return false;
+    }
+    const QString kind = args.first().toUpper();
+    static const QStringList kinds = {QStringLiteral("I"), QStringLiteral("G"),
+                                      QStringLiteral("A"), QStringLiteral("L"),
+                                      QStringLiteral("T"), QStringLiteral("S")};
+    if (!kinds.contains(kind)) {
+        std::fprintf(stderr, "page: unknown kind '%s' (expected I, G, A, L, T or S)\n",
+                     args.first().toUtf8().constData());
+        return false;
+    }
+    // The switches as the program has them right after start-up.
+    const QString switches = GetHabilita_MarcaTexto_Assunto(ctx.cnx, ctx.state);
+    if (switches != QLatin1String("Ok")) {
+        std::fprintf(stderr, "%s\n", switches.toUtf8().constData());
+        ++ctx.notices.failures;
+    }
+    page = Consulta_Indice(PageContext{ctx.cnx, ctx.state, ctx.notices, nullptr}, args.at(1),
+                           ScreenClass::None, kind, QString(), QString(), false, false, QString());
+    return true;
+}
+
+bool digits(const QString& text, int count)
+{
+    if (text.size() != count)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool notePage(Context& ctx, const QStringList& args, QString& page)
+{
+    if (args.size() != 4 || !digits(args.at(0), 4) || !digits(args.at(1), 4) ||
+        !digits(args.at(2), 4) || !digits(args.at(3), 3)) {
+        std::fprintf(stderr, "note: expected part, section and chapter of four digits and a note "
+                             "of three (as in 0001 0002 0003 007)\n");
+        return false;
+    }
+    page = ShowNota(ctx.cnx, ctx.state, args.at(0), args.at(1), args.at(2), args.at(3));
+    return true;
+}
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
@@ -106,6 +157,12 @@ const std::vector<Command>& commands()
          "the search tips page, folded or unfolded",
          {QStringLiteral("--shown")},
          searchTipsPage},
+        {"page",
+         "KIND KEY",
+         "the paragraphs of an entry key; KIND is I, G, A, L, T or S",
+         {},
+         contentPage},
+        {"note", "PAR SEC CAP NOTE", "a footnote page (0001 0002 0003 007)", {}, notePage},
     };
     return table;
 }
@@ -117,14 +174,15 @@ void usage(FILE* out)
                       "under the current folder\n"
                       "(opened read-only: the tool never creates or changes a file).\n"
                       "The exit status is 1 when the page carries a failure text (no "
-                      "connection, a query error), 2 for wrong arguments.\n\n"
+                      "connection, a query error) or a failure was reported on stderr, 2 for "
+                      "wrong arguments.\n\n"
                       "options:\n"
                       "  --size EM   text size in em put into the page, from 0.5 to 5 "
                       "(default 1)\n"
                       "  --help      this text\n\n"
                       "commands:\n");
     for (const Command& c : commands())
-        std::fprintf(out, "  %-6s %-10s %s\n", c.name, c.args, c.help);
+        std::fprintf(out, "  %-6s %-17s %s\n", c.name, c.args, c.help);
 }
 
 bool looksLikeOption(const QString& arg)
