@@ -476,8 +476,8 @@ struct Renderer {
         const bool prologue =
             none(parCode) && none(secCode) && none(capCode) && none(artCode) && none(prgCode);
         if (first && prologue && !none(topCode))
-            out += QLatin1String("<br><p style=\"text-align: left; font-size: 1.2em; "
-                                 "font-weight: bold;\">Prólogo</p>");
+            out += QStringLiteral("<br><p style=\"text-align: left; font-size: 1.2em; "
+                                  "font-weight: bold;\">Prólogo</p>");
         if (!prologue) {
             const auto heading = [&](int level, const QString& code, const QString& text) {
                 if (none(code) || !changed(level))
@@ -515,7 +515,7 @@ struct Renderer {
             if (introPending &&
                 q.FieldAsString(QStringLiteral("NUM_INTRODUCAO")) == QLatin1String("S") &&
                 UpperAscii(desc[6]) != QStringLiteral("INTRODUÇÃO")) {
-                out += QLatin1String("<p><b>INTRODUÇÃO</b></p>");
+                out += QStringLiteral("<p><b>INTRODUÇÃO</b></p>");
                 introPending = false;
             }
             if (!none(titCode) && desc[6] != previous[6])

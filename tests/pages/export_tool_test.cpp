@@ -1,6 +1,8 @@
 #include "core/connections.h"
 #include "core/shared_state.h"
+#include "pages/content_page.h"
 #include "pages/index_pages.h"
+#include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
@@ -166,4 +168,75 @@ TEST(ExportTool, BadArgumentsShowUsage)
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QStringLiteral("usage: fidario-export")));
     }
+}
+
+// The content and note pages come out as the builders make them right after start-up: the
+// switches read from the book (both on in the demo book).
+TEST(ExportTool, PrintsContentAndNotePages)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
+    state.v_hab_marca_texto = state.v_hab_cad_assunto = QStringLiteral("1");
+    const QString key = QStringLiteral("0000100001000030000000000000000000000000");
+    const QString content =
+        Consulta_Indice(PageContext{cnx, state, notices, nullptr}, key, ScreenClass::None,
+                        QStringLiteral("G"), QString(), QString(), false, false, QString());
+    ASSERT_TRUE(content.contains(QStringLiteral("_link_ima")));
+    const QString note = ShowNota(cnx, state, QStringLiteral("0000"), QStringLiteral("0000"),
+                                  QStringLiteral("0000"), QStringLiteral("001"));
+
+    for (const char* kind : {"G", "g"}) {
+        const ToolRun g =
+            exportTool(book.workDir(), {QStringLiteral("page"), QLatin1String(kind), key});
+        EXPECT_EQ(g.exitCode, 0) << g.err.toStdString();
+        EXPECT_EQ(g.out, content);
+    }
+    const ToolRun n = exportTool(book.workDir(), {QStringLiteral("note"), QStringLiteral("0000"),
+                                                  QStringLiteral("0000"), QStringLiteral("0000"),
+                                                  QStringLiteral("001")});
+    EXPECT_EQ(n.exitCode, 0) << n.err.toStdString();
+    EXPECT_EQ(n.out, note);
+    EXPECT_TRUE(n.out.contains(QStringLiteral("Cf. Jo 17, 3.")));
+
+    // Without the book the page is empty and the status says so.
+    TempBook empty(TempBook::None);
+    const ToolRun none =
+        exportTool(empty.workDir(), {QStringLiteral("page"), QStringLiteral("G"), key});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.out.isEmpty());
+}
+
+TEST(ExportTool, ContentAndNoteArgumentsAreChecked)
+{
+    TempBook book;
+    ASSERT_TRUE(book.ok());
+    const QString key = QStringLiteral("0000100001000030000000000000000000000000");
+    const QList<QStringList> bad{
+        {QStringLiteral("page")},
+        {QStringLiteral("page"), QStringLiteral("G")},
+        {QStringLiteral("page"), QStringLiteral("X"), key},
+        {QStringLiteral("page"), QStringLiteral("P"), key},
+        {QStringLiteral("page"), QStringLiteral("GG"), key},
+        {QStringLiteral("page"), QStringLiteral("G"), key, QStringLiteral("extra")},
+        {QStringLiteral("note"), QStringLiteral("0000"), QStringLiteral("0000"),
+         QStringLiteral("0000")},
+        {QStringLiteral("note"), QStringLiteral("0000"), QStringLiteral("0000"),
+         QStringLiteral("0000"), QStringLiteral("1")},
+        {QStringLiteral("note"), QStringLiteral("000"), QStringLiteral("0000"),
+         QStringLiteral("0000"), QStringLiteral("001")},
+        {QStringLiteral("note"), QStringLiteral("00a0"), QStringLiteral("0000"),
+         QStringLiteral("0000"), QStringLiteral("001")},
+        {QStringLiteral("note"), QStringLiteral("0000"), QStringLiteral("0000"),
+         QStringLiteral("0000"), QStringLiteral("001"), QStringLiteral("0")},
+    };
+    for (const QStringList& args : bad) {
+        const ToolRun r = exportTool(book.workDir(), args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: fidario-export")));
+    }
+    const ToolRun help = exportTool(book.workDir(), {QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("page   KIND KEY")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("note   PAR SEC CAP NOTE")));
 }

@@ -1,0 +1,64 @@
+#include "annotations/feature_switches.h"
+#include "core/database.h"
+#include "support/book_connections.h"
+
+#include <gtest/gtest.h>
+
+using namespace fidario;
+using fidario::test::BookConnections;
+
+namespace
+{
+
+void exec(const QString& path, const QString& sql)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    db.Exec(sql);
+    db.Close();
+}
+
+} // namespace
+
+// The switches come from the user's row 3; the publisher's rows 1 and 2 have them off.
+TEST(FeatureSwitches, ReadFromTheConfigurationRow)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state), QStringLiteral("Ok"));
+    EXPECT_EQ(db.state.v_hab_marca_texto, QStringLiteral("1"));
+    EXPECT_EQ(db.state.v_hab_cad_assunto, QStringLiteral("1"));
+    EXPECT_TRUE(db.state.v_ajusta_Switch);
+
+    exec(db.book.dbPath(), QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = 0 "
+                                          "WHERE CNF_CODIGO = 3"));
+    EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state), QStringLiteral("Ok"));
+    EXPECT_EQ(db.state.v_hab_marca_texto, QStringLiteral("0"));
+    EXPECT_EQ(db.state.v_hab_cad_assunto, QStringLiteral("1"));
+    EXPECT_FALSE(db.cnx.FDCnx.IsOpen());
+}
+
+TEST(FeatureSwitches, FailuresLeaveTheSwitchesAsTheyWere)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    db.state.v_hab_marca_texto = QStringLiteral("x");
+    db.state.v_hab_cad_assunto = QStringLiteral("y");
+
+    exec(db.book.dbPath(), QStringLiteral("DELETE FROM QLX_TB_CONF WHERE CNF_CODIGO = 3"));
+    EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state),
+              QStringLiteral("Nenhum registro processado!"));
+
+    exec(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_CONF"));
+    EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state),
+              QStringLiteral("Não foi possível realizar consulta. Erro: no such table: "
+                             "QLX_TB_CONF"));
+
+    db.state.v_const_bd = db.book.dbDir() + QStringLiteral("/nada.db");
+    EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state),
+              QStringLiteral("Não foi possível conectar o banco de dados!"));
+    EXPECT_EQ(db.state.v_hab_marca_texto, QStringLiteral("x"));
+    EXPECT_EQ(db.state.v_hab_cad_assunto, QStringLiteral("y"));
+    EXPECT_FALSE(db.cnx.FDCnx.IsOpen());
+}
