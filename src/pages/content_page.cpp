@@ -509,6 +509,15 @@ struct Renderer {
             out += QLatin1String("<p><b>Resumindo:</b></p>");
             summaryPending = false;
         }
+        // The page is appended piece by piece: "out += a + b" would let Qt 6.4 reallocate the
+        // whole page whenever the text grows past the free space at its end.
+        const auto title = [&] {
+            if (none(titCode) || desc[6] == previous[6])
+                return;
+            out += QLatin1String("<p>");
+            out += desc[6];
+            out += QLatin1String("</p>");
+        };
         const QString html = q.FieldAsString(QStringLiteral("NUM_DESCRICAO"));
         if (!html.isEmpty()) {
             // The introduction heading goes before the title, the body after it.
@@ -518,11 +527,10 @@ struct Renderer {
                 out += QStringLiteral("<p><b>INTRODUÇÃO</b></p>");
                 introPending = false;
             }
-            if (!none(titCode) && desc[6] != previous[6])
-                out += QLatin1String("<p>") + desc[6] + QLatin1String("</p>");
+            title();
             body(out, q, html, parCode, secCode, capCode);
-        } else if (!none(titCode) && desc[6] != previous[6]) {
-            out += QLatin1String("<p>") + desc[6] + QLatin1String("</p>");
+        } else {
+            title();
         }
         out += QLatin1String("</tr></tbody></table><br>");
         previous = desc;
@@ -756,26 +764,24 @@ QString Consulta_Indice(PageContext ctx, const QString& p_url, ScreenClass p_abr
             q.SetSql(QString());
         }
 
-        // 4. Header, 5 and 6. Rows.
+        // 4. Header, 5 and 6. Rows, 7. the page. A whole part runs to megabytes: the rows are
+        // written straight into the page, and the size goes into the block's opening first, so
+        // the last pass over the page finds nothing to replace and copies nothing.
         const QString header = pageHeader(pageKind, selection, selection.valid ? &q : nullptr);
-        QString body;
+        page.reserve(headStart().size() + header.size() + 256 +
+                     (rows ? q.RecordCount() * 7000 : 0));
+        page += headStart();
+        page += ApplyTextSize(TextBlockOpen(QStringLiteral("id_div_pesq")), st.v_tam_letra_web_str);
+        page += header;
         if (!rows) {
-            body = kNenhumRegistro;
+            page += kNenhumRegistro;
         } else {
             Renderer r(ctx, pageKind, kind, p_numero_cont_leit_mct, p_numero_cont_leit_int,
                        p_volta_leit_int);
             r.start();
-            body.reserve(q.RecordCount() * 7000);
             for (q.First(); !q.Eof(); q.Next())
-                r.row(body, q);
+                r.row(page, q);
         }
-
-        // 7. The page.
-        page.reserve(headStart().size() + header.size() + body.size() + 256);
-        page += headStart();
-        page += TextBlockOpen(QStringLiteral("id_div_pesq"));
-        page += header;
-        page += body;
         page += TextBlockClose();
         page += QLatin1String("</body></html>");
         page = ApplyTextSize(page, st.v_tam_letra_web_str);

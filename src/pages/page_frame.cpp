@@ -203,9 +203,33 @@ QString IndexPage(const QString& blockId, IndexPageStyle style, const QString& e
 
 QString ApplyTextSize(const QString& page, const QString& size)
 {
-    QString copy = page;
-    copy.replace(kTamanhoLetra, size, Qt::CaseInsensitive);
-    return copy;
+    // Pages run to megabytes and hold the placeholder once or twice: candidates are found by
+    // their "_" (a fast scan) and only those are compared without regard to case. A page
+    // without the placeholder comes back shared, not copied.
+    const QStringView text(page);
+    const qsizetype n = kTamanhoLetra.size();
+    QString out;
+    bool found = false;
+    qsizetype copied = 0;
+    for (qsizetype i = text.indexOf(u'_'); i >= 0 && i + n <= text.size();
+         i = text.indexOf(u'_', i)) {
+        if (text.mid(i, n).compare(kTamanhoLetra, Qt::CaseInsensitive) != 0) {
+            ++i;
+            continue;
+        }
+        if (!found) {
+            out.reserve(page.size() + 16);
+            found = true;
+        }
+        out.append(text.mid(copied, i - copied));
+        out.append(size);
+        i += n;
+        copied = i;
+    }
+    if (!found)
+        return page;
+    out.append(text.mid(copied));
+    return out;
 }
 
 QString FormatTextSizeValue(double value)
