@@ -6,6 +6,9 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
+#include <QElapsedTimer>
+
+#include <memory>
 
 #include <cstdio>
 #include <cstring>
@@ -17,9 +20,16 @@ int main(int argc, char** argv)
     // "--exit-after-start": quit as soon as the brief index has loaded (smoke tests and the
     // start-up benchmark).
     bool exitAfterStart = false;
-    for (int i = 1; i < argc; ++i)
+    // "--open-entry KEY": once the brief index has loaded, click the entry with that key, and
+    // quit when its page has loaded in the reading screen, saying how long it took (the
+    // reading benchmark).
+    QString openEntry;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--exit-after-start") == 0)
             exitAfterStart = true;
+        else if (std::strcmp(argv[i], "--open-entry") == 0 && i + 1 < argc)
+            openEntry = QString::fromLatin1(argv[++i]);
+    }
 
     // No bus is started for a desktop that names none; the notices then go into the window.
     const bool sessionBus = SessionBusNamed();
@@ -58,6 +68,42 @@ int main(int argc, char** argv)
         });
         QTimer::singleShot(60000, &app, [] {
             std::fputs("fidario: the brief index did not load within 60 s\n", stderr);
+            QApplication::exit(1);
+        });
+    }
+
+    if (!openEntry.isEmpty()) {
+        // Keys are digits with the level markers; anything else cannot be clicked.
+        for (QChar c : std::as_const(openEntry))
+            if (!c.isLetterOrNumber() || c.unicode() > 127) {
+                std::fputs("fidario: --open-entry needs an entry key\n", stderr);
+                return 2;
+            }
+        auto clicked = std::make_shared<QElapsedTimer>();
+        auto followed = std::make_shared<QElapsedTimer>();
+        auto once = std::make_shared<bool>(false);
+        QObject::connect(w.get(), &TFrmPrincipal::indexPageLoaded, &app, [&w, openEntry, clicked,
+                                                                          once] {
+            if (*once)
+                return;
+            *once = true;
+            clicked->start();
+            w->WB_Indice->runScript(QStringLiteral("document.querySelector('a[href=\"http://") +
+                                    openEntry + QStringLiteral(".qlx\"]').click()"));
+        });
+        QObject::connect(w.get(), &TFrmPrincipal::indexEntryFollowed, &app,
+                         [followed] { followed->start(); });
+        QObject::connect(w.get(), &TFrmPrincipal::detailPageLoaded, &app, [&w, clicked, followed] {
+            std::printf("fidario: entry page loaded: %.1f ms from the click, %.1f ms from the "
+                        "link followed, page of %lld bytes\n",
+                        static_cast<double>(clicked->nsecsElapsed()) / 1e6,
+                        static_cast<double>(followed->nsecsElapsed()) / 1e6,
+                        static_cast<long long>(w->st.v_html_det_ultima_cons.toUtf8().size()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        });
+        QTimer::singleShot(120000, &app, [] {
+            std::fputs("fidario: the entry did not open within 120 s\n", stderr);
             QApplication::exit(1);
         });
     }

@@ -7,7 +7,10 @@
 #include "online/notifications.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
+#include "annotations/feature_switches.h"
+#include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
+#include "screens/ui_helpers.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -66,51 +69,6 @@ public:
 private:
     TFrmPrincipal& m_w;
 };
-
-QIcon svgIcon(const QString& name)
-{
-    return QIcon(QStringLiteral(":/ui/icons/") + name + QStringLiteral(".svg"));
-}
-
-QPixmap svgPixmap(const QString& name, QSize size)
-{
-    QSvgRenderer r(QStringLiteral(":/ui/icons/") + name + QStringLiteral(".svg"));
-    QPixmap pm(size * 2);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    r.render(&p);
-    p.end();
-    pm.setDevicePixelRatio(2.0);
-    return pm;
-}
-
-QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
-                        int size = 34)
-{
-    auto* b = new QToolButton;
-    b->setObjectName(objectName);
-    b->setIcon(svgIcon(icon));
-    b->setIconSize(QSize(size, size));
-    // A screen reader names an icon button by what its tooltip says.
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setAutoRaise(true);
-    return b;
-}
-
-// Text sizes are in device-independent pixels, as the design gives them ("size 21"); one step
-// of the text size is one unit.
-void setFontSize(QWidget* w, int size)
-{
-    if (auto* fit = qobject_cast<FitLabel*>(w)) {
-        fit->SetNominalPixelSize(size);
-        return;
-    }
-    QFont f = w->font();
-    f.setPixelSize(size);
-    w->setFont(f);
-}
 
 // An SVG picture centred in the widget, rendered when painted.
 class SvgPicture : public QWidget
@@ -196,6 +154,11 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
         t.timer->setParent(this);
     }
     connect(&Tmr_Entra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Entra_PrincTimer);
+    connect(&Tmr_Posiciona_Num, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Posiciona_NumTimer);
+    connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this,
+            &TFrmPrincipal::Tmr_Volta_Pra_PrincTimer);
+    connect(&Tmr_Volta_Pra_Detalhe, &QTimer::timeout, this,
+            &TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer);
 
     ImageList1 = {svgIcon(QStringLiteral("estrela")), svgIcon(QStringLiteral("marcador")),
                   svgIcon(QStringLiteral("assunto")), svgIcon(QStringLiteral("estrela_cheia"))};
@@ -312,6 +275,8 @@ void TFrmPrincipal::BuildControls()
             QTimer::singleShot(0, this, [this] { FinishStartUp(); });
         try {
             m_recovery->OnLoadFinished();
+            if (st.v_pos_marca_leitura)
+                Tmr_Posiciona_Num.start();
             WB_Indice->setVisible(true);
         } catch (...) {
             // Errors of a finished load are dropped.
@@ -772,7 +737,8 @@ void TFrmPrincipal::Tmr_Entra_PrincTimer()
 {
     guarded(QStringLiteral("Erro [P69]: "), [this] {
         Tmr_Entra_Princ.stop();
-        // The feature switches are applied here once they exist.
+        // The feature switches decide which icons the pages offer.
+        GetHabilita_MarcaTexto_Assunto(*m_cnx, st);
     });
 }
 
@@ -939,25 +905,6 @@ bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Header
 
-void TFrmPrincipal::SetLook(QWidget* w, const char* look)
-{
-    w->setProperty("look", QString::fromLatin1(look));
-    if (auto* b = qobject_cast<QToolButton*>(w); b == Btn_Sair && b) {
-        const bool down = qstrcmp(look, "btn_desce") == 0;
-        const QString tip = down ? QStringLiteral("Mostrar os índices") : QStringLiteral("Sair");
-        b->setIcon(svgIcon(down ? QStringLiteral("desce") : QStringLiteral("sair")));
-        b->setToolTip(tip);
-        b->setAccessibleName(tip);
-    }
-    // Rules such as the tab caption's colour depend on the look of an ancestor.
-    QList<QWidget*> restyled = w->findChildren<QWidget*>();
-    restyled << w;
-    for (QWidget* x : std::as_const(restyled)) {
-        x->style()->unpolish(x);
-        x->style()->polish(x);
-    }
-}
-
 int TFrmPrincipal::HeaderHeight() const
 {
     QLayout* l = Pnl_Cab_Princ->layout();
@@ -996,19 +943,47 @@ void TFrmPrincipal::RestoreHeader()
 
 void TFrmPrincipal::Btn_Sair_Click()
 {
-    // With the header collapsed the button brings it back; otherwise it ends the program.
-    if (Btn_Sair->property("look").toString() != QStringLiteral("btn_desce")) {
+    // With a header or title bar collapsed the button brings it back; otherwise it ends the
+    // program.
+    if (Btn_Sair->property("look").toString() != QStringLiteral("btn_desce") ||
+        (!fActiveForm && !st.v_frm_Tp.isEmpty())) {
         // The second click of a double click on the restore arrow is not an exit.
         if (m_headerRestoredAt.isValid() && m_headerRestoredAt.msecsTo(clock().Now()) < 500 &&
             m_headerRestoredAt.msecsTo(clock().Now()) >= 0)
             return;
+        // A screen on top closes first; the window follows once its opening has returned.
+        if (auto* screen = qobject_cast<TFrmDetalhe*>(fActiveForm.data())) {
+            screen->Action_FechaOracao->trigger();
+            QTimer::singleShot(0, this, [this] { close(); });
+            return;
+        }
         close();
         return;
     }
     if (st.v_frm_Tp.isEmpty()) {
         RestoreHeader();
-        m_headerRestoredAt = clock().Now();
+    } else if (auto* screen = qobject_cast<TFrmDetalhe*>(fActiveForm.data())) {
+        static const QStringList types{
+            QStringLiteral("FAV"), QStringLiteral("PESQ"), QStringLiteral("G"),
+            QStringLiteral("L"),   QStringLiteral("A"),    QStringLiteral("I"),
+            QStringLiteral("T"),   QStringLiteral("MCT"),  QStringLiteral("COMP"),
+            QStringLiteral("CLM")};
+        if (types.contains(st.v_frm_Tp))
+            screen->RestoreCollapsed();
     }
+    if (st.v_frm_Tp.isEmpty() || (fActiveForm && fActiveForm == fActiveForm_det))
+        SetLook(Btn_Sair, "btn_sair");
+    m_headerRestoredAt = clock().Now();
+}
+
+bool TFrmPrincipal::IndexHeaderShown() const
+{
+    return Pnl_Cab_Princ->isVisibleTo(const_cast<TFrmPrincipal*>(this));
+}
+
+void TFrmPrincipal::HandleBackKey()
+{
+    guarded(QStringLiteral("Erro[P34]: "), [this] { BackKey(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1152,10 +1127,17 @@ void TFrmPrincipal::WB_IndiceNavigationRequested(const QString& address)
             st.v_url = QUrl::fromPercentEncoding(url.toUtf8()).trimmed();
             WB_Indice->setEnabled(false);
             QCoreApplication::processEvents();
-            // The entry's key as the view reported it, from its 8th character.
+            // The entry's key as the view reported it, from its 8th character. The detail
+            // screen opens modally: this returns when it has closed.
             Q_EMIT indexEntryFollowed(address.mid(7));
+            Consulta_Indice(Pages(), address.mid(7), ScreenClass::TFrmDetalhe, st.v_ind_tela_ini,
+                            QString(), QString(), false, false, QString());
             WB_Indice->stop();
             WB_Indice->setEnabled(true);
+            // A cancelled link leaves the index page loaded as it was, so no finished load
+            // follows: the last-read label is put from here.
+            if (st.v_pos_marca_leitura)
+                Tmr_Posiciona_Num.start();
         } catch (...) {
             st.v_exec_proc = false;
             WB_Indice->setEnabled(true);

@@ -5,6 +5,7 @@
 #include "core/ports.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
+#include "pages/content_page.h"
 
 #include <QIcon>
 #include <QList>
@@ -42,7 +43,7 @@ struct MainWindowDeps {
 // The main window: header, the four index tabs over the index view, the option buttons and
 // the side menu. It owns the database connection and the state every screen shares, builds
 // the index pages at start and shows the brief index.
-class TFrmPrincipal : public QMainWindow
+class TFrmPrincipal : public QMainWindow, public ScreenOpener
 {
     Q_OBJECT
 public:
@@ -68,16 +69,36 @@ public:
     // A failure stays until the reader closes it; so does any text that reads as one.
     void ShowInWindowNotice(const QString& title, const QString& body, bool failure = false);
 
-    // Ends the program, or brings back the collapsed header.
+    // Ends the program, or brings back the collapsed header or title bar.
     void Btn_Sair_Click();
+    // The back key (Escape): closes the side menu, an open list or note, or the screen on top.
+    void HandleBackKey();
+    bool IndexHeaderShown() const;
+
+    // Opens a screen modally, maximised over this window; returns when it has closed.
+    void FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
+                  const QString& p_tit, const QString& p_pesq, const QString& p_fecha_frm_atual,
+                  const QString& p_numero_cont_leit_mrc,
+                  const QString& p_numero_cont_leit_int) override;
+    // What the page builders work with: this window's connection, state and notices, and
+    // this window as the opener of screens.
+    PageContext Pages() { return PageContext{*m_cnx, st, *m_notices, this}; }
+    // A new HTML view from the factory the window was made with.
+    std::unique_ptr<HtmlView> CreateView(QWidget* parent) { return m_deps.viewFactory(parent); }
     void LetraMaior();
     void LetraMenor();
     // Sets the size of every item in the combo box's list.
     static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
 
     HtmlView* WB_Indice = nullptr;
-    // The screen open over the main window, if any.
+    // The screen open over the main window, if any, and the bookkeeping of the screens opened.
     QPointer<QWidget> fActiveForm;
+    QPointer<QWidget> fActiveForm_ant;
+    QPointer<QWidget> fActiveForm_origem;
+    QPointer<QWidget> fActiveForm_det;
+    QPointer<QWidget> fActiveForm_det_pesq;
+    QPointer<QWidget> fActiveForm_det_leit_int;
+    QPointer<QWidget> fActiveForm_cont_leit;
 
     // Controls, by the names the program uses.
     QWidget* Pnl_Abertura = nullptr;
@@ -154,6 +175,8 @@ Q_SIGNALS:
     void indexEntryFollowed(const QString& payload);
     // The index view finished loading a page.
     void indexPageLoaded();
+    // The content view of the screen on top finished loading a page.
+    void detailPageLoaded();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -183,9 +206,13 @@ private:
     void HideSideMenu();
     void Btn_ShowHide_Pnl_IndClick();
     void RestoreHeader();
-    void SetLook(QWidget* w, const char* look);
     void StepTextSize(bool larger);
     void Tmr_Entra_PrincTimer();
+    // Puts the "Último lido:" label before the index entry opened last.
+    void Tmr_Posiciona_NumTimer();
+    // The return guards open again after a screen has closed.
+    void Tmr_Volta_Pra_PrincTimer();
+    void Tmr_Volta_Pra_DetalheTimer();
     // Back-key steps; true when the key was consumed.
     bool BackKey();
 

@@ -2,6 +2,8 @@
 
 #include "app/webengine_html_view.h"
 #include "core/UFrmPrincipal.h"
+#include "screens/UFrmDetalhe.h"
+#include "screens/fit_label.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
@@ -13,6 +15,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace fidario;
@@ -35,16 +39,16 @@ QVariant evaluate(WebEngineHtmlView& view, const QString& script)
     return result;
 }
 
-TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
+TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
 {
     TempBook book(TempBook::Full);
     ASSERT_TRUE(book.ok());
-    WebEngineHtmlView* view = nullptr;
+    std::vector<WebEngineHtmlView*> views;
     MainWindowDeps deps;
     deps.workingDir = book.workDir();
-    deps.viewFactory = [&view](QWidget* parent) {
+    deps.viewFactory = [&views](QWidget* parent) {
         auto v = std::make_unique<WebEngineHtmlView>(parent);
-        view = v.get();
+        views.push_back(v.get());
         return v;
     };
     RecordingNotifier notifier;
@@ -57,13 +61,14 @@ TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
     ASSERT_TRUE(WaitFor([&] { return loaded.size() >= 1; }, 30000))
         << "the brief index never loaded";
     EXPECT_TRUE(notifier.shown.isEmpty());
+    WebEngineHtmlView& index = *views.front();
 
     // The page in the view is the brief index at the current size.
     EXPECT_EQ(
-        evaluate(*view, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
+        evaluate(index, QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
             .toString(),
         QStringLiteral("1em"));
-    EXPECT_EQ(evaluate(*view, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 20);
+    EXPECT_EQ(evaluate(index, QStringLiteral("document.querySelectorAll('a').length")).toInt(), 20);
     // The general index follows the first page.
     EXPECT_TRUE(
         WaitFor([&] { return w.st.v_html_indice_geral.contains(QStringLiteral("CREDO")); }));
@@ -71,23 +76,67 @@ TEST(EndToEnd, BriefIndexLoadsAndItsLinksReachTheIndexHandler)
     // "A+" resizes the shown page through its own script.
     w.LetraMaior();
     ASSERT_TRUE(WaitFor([&] {
-        return evaluate(*view,
+        return evaluate(index,
                         QStringLiteral("document.getElementById('id_div_ind').style.fontSize"))
                    .toString() == QStringLiteral("1.1em");
     }));
 
-    // Following an entry as a user's click does.
-    evaluate(*view, QStringLiteral("document.querySelector('a[href=\"http://"
+    // While the entry's screen is open (modally), look into it and close it.
+    QString firstParagraph, noteText, noteTitle;
+    bool overlayClosed = false;
+    // Polled: the opening lets events run before its screen exists.
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+        auto* note = static_cast<WebEngineHtmlView*>(screen->WB_Nota);
+        WaitFor([&] {
+            firstParagraph = evaluate(*content, QStringLiteral(
+                "(document.querySelector('[id^=id_num]') || {id: ''}).id")).toString();
+            return !firstParagraph.isEmpty();
+        }, 20000);
+        // A note link, followed as a click does.
+        evaluate(*content, QStringLiteral("document.querySelector('a[href$=\".vnt\"]').click()"));
+        WaitFor([&] {
+            noteText = evaluate(*note, QStringLiteral(
+                "(document.getElementById('id_div_nota') || {innerText: ''}).innerText")).toString();
+            return !noteText.trimmed().isEmpty();
+        }, 20000);
+        noteTitle = screen->Lbl_Tit_Inclui_Fav->text();
+        screen->SpBtn_Fechar->click();
+        overlayClosed = !screen->Rct_Lst_Assunto_Base->isVisible();
+        screen->Btn_Voltar->click();
+    });
+    poll.start();
+    evaluate(index, QStringLiteral("document.querySelector('a[href=\"http://"
                                    "0000100001000010000000000000000000000000.qlx\"]').click()"));
-    ASSERT_TRUE(WaitFor([&] { return followed.size() >= 1; }));
-    EXPECT_EQ(followed.size(), 1);
-    EXPECT_EQ(w.st.v_url, QStringLiteral("http://0000100001000010000000000000000000000000.qlx/"));
+    ASSERT_TRUE(WaitFor([&] { return followed.size() >= 1 && !w.fActiveForm; }, 60000));
+    // The key the page was built for.
+    EXPECT_EQ(w.st.v_url, QStringLiteral("0000100001000010000000000000000000000000"));
     EXPECT_EQ(followed.at(0).at(0).toString(),
               QStringLiteral("0000100001000010000000000000000000000000.qlx/"));
-    // The view stayed on the index page.
+    EXPECT_EQ(firstParagraph, QStringLiteral("id_num27"));
+    EXPECT_EQ(noteTitle, QStringLiteral("Nota"));
+    EXPECT_FALSE(noteText.contains(QStringLiteral("Nenhum registro")));
+    EXPECT_TRUE(overlayClosed);
+
+    // Back on the index, "Último lido:" stands before the entry just read.
+    ASSERT_TRUE(WaitFor([&] {
+        return evaluate(index, QStringLiteral(
+                   "getComputedStyle(document.getElementById("
+                   "'id_loc_ind0000100001000010000000000000000000000000')).display"))
+                   .toString() != QStringLiteral("none");
+    }, 10000));
     EXPECT_EQ(
-        evaluate(*view, QStringLiteral("document.getElementById('id_div_ind') !== null")).toBool(),
+        evaluate(index, QStringLiteral("document.getElementById('id_div_ind') !== null")).toBool(),
         true);
+    EXPECT_TRUE(notifier.shown.isEmpty());
 }
 
 // The D-Bus helpers running now (a bus started for a program that named none would be one).

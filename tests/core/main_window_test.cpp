@@ -1,5 +1,6 @@
 #include "core/UFrmPrincipal.h"
 #include "online/notice_overlay.h"
+#include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
@@ -48,13 +49,25 @@ protected:
         MainWindowDeps deps;
         deps.workingDir = book->workDir();
         deps.clock = &clock;
+        view = nullptr;
         deps.viewFactory = [this](QWidget*) {
             auto v = std::make_unique<FakeHtmlView>();
-            view = v.get();
+            // The first view is the index view; screens make their own later.
+            if (!view)
+                view = v.get();
             return v;
         };
         w = std::make_unique<TFrmPrincipal>(deps);
         w->SetNotifier(&notifier);
+        // A followed index link opens its screen modally; these tests close it at once.
+        closer.setInterval(10);
+        QObject::disconnect(&closer, nullptr, nullptr, nullptr);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            if (auto* screen = qobject_cast<TFrmDetalhe*>(w->fActiveForm.data());
+                screen && screen->isVisible())
+                screen->Action_FechaOracao->trigger();
+        });
+        closer.start();
     }
     // Starts the window and plays the engine's part: the first page finishes loading, and
     // what start-up leaves for then is built.
@@ -100,6 +113,7 @@ protected:
     RecordingNotifier notifier;
     FakeHtmlView* view = nullptr;
     std::unique_ptr<TFrmPrincipal> w;
+    QTimer closer;
 };
 
 // `inner` lies wholly inside `outer`, both taken in the window's coordinates.
@@ -750,8 +764,10 @@ TEST_F(MainWindowTest, IndexLinksReachTheHandlerOnlyWhenAllowed)
     open();
     QList<bool> enabledWhileHandled;
     QStringList payloads;
+    QStringList urls;
     QObject::connect(w.get(), &TFrmPrincipal::indexEntryFollowed, [&](const QString& payload) {
         payloads << payload;
+        urls << w->st.v_url;
         enabledWhileHandled << view->enabled;
     });
 
@@ -760,7 +776,7 @@ TEST_F(MainWindowTest, IndexLinksReachTheHandlerOnlyWhenAllowed)
     view->followLink(link);
     ASSERT_EQ(payloads.size(), 1);
     EXPECT_EQ(payloads.at(0), QStringLiteral("00001%2000001000010000000000000000000000.qlx/"));
-    EXPECT_EQ(w->st.v_url, QStringLiteral("http://00001 00001000010000000000000000000000.qlx/"));
+    EXPECT_EQ(urls, QStringList{QStringLiteral("http://00001 00001000010000000000000000000000.qlx/")});
     EXPECT_EQ(enabledWhileHandled, QList<bool>{false});
     EXPECT_TRUE(view->enabled);
 

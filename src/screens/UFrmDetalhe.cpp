@@ -1,0 +1,1138 @@
+#include "screens/UFrmDetalhe.h"
+
+#include "core/UFrmPrincipal.h"
+#include "core/view_recovery.h"
+#include "pages/content_page.h"
+#include "pages/notes.h"
+#include "pages/page_frame.h"
+#include "screens/fit_label.h"
+#include "screens/link_protocol.h"
+#include "screens/ui_helpers.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace fidario
+{
+
+namespace
+{
+
+const QString kVoltar = QStringLiteral("Voltar");
+const QString kTituloNota = QStringLiteral("Nota");
+const QString kTituloCompartilhar = QStringLiteral("Compartilhar por:");
+const QString kCompartilharIndisponivel =
+    QStringLiteral("Nesta versão o recurso de compartilhamento está indisponível para Windows!");
+
+// The heights the slide-down menus open to, and the title bar's.
+constexpr int kMenuHeight = 213;
+constexpr int kMenuFavHeight = 160;
+constexpr int kTitleBarHeight = 50;
+
+bool IsIndexType(const QString& type)
+{
+    static const QStringList types{QStringLiteral("G"), QStringLiteral("I"), QStringLiteral("T"),
+                                   QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("A")};
+    return types.contains(type);
+}
+
+bool IsListType(const QString& type)
+{
+    return type == QLatin1String("PESQ") || type == QLatin1String("FAV") ||
+           type == QLatin1String("MCT");
+}
+
+// A copy of a shown page whose text block `blockId` has the size `size` (em): the page as it
+// would have been built at that size, for reloading it later.
+QString WithBlockSize(const QString& page, const QString& blockId, const QString& size)
+{
+    const QString open = QStringLiteral("<div id=\"") + blockId +
+                         QStringLiteral("\" style=\"font-size: ");
+    const qsizetype at = page.indexOf(open);
+    if (at < 0)
+        return page;
+    const qsizetype from = at + open.size();
+    const qsizetype end = page.indexOf(QLatin1String("em;"), from);
+    if (end < 0 || end - from > 24)
+        return page;
+    QString out = page;
+    out.replace(from, end - from, size);
+    return out;
+}
+
+// A picture of the screens rendered as a PNG data: address, for the share panel's page.
+QString PictureDataUrl(const QString& icon, int size)
+{
+    QSvgRenderer r(QStringLiteral(":/ui/icons/") + icon + QStringLiteral(".svg"));
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    r.render(&p);
+    p.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+QString ErrorText(const std::exception_ptr& e)
+{
+    try {
+        if (e)
+            std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+    }
+    return QStringLiteral("erro desconhecido");
+}
+
+} // namespace
+
+TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
+    : QDialog(parent), m_main(main), st(main.st)
+{
+    setObjectName(QStringLiteral("FrmDetalhe"));
+    setWindowTitle(QStringLiteral("Fidario"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    resize(432, 696);
+    setStyleSheet(main.styleSheet());
+
+    for (auto [timer, name, ms] :
+         {std::tuple{&Tmr_Entrada, "Tmr_Entrada", 777},
+          std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", 3000},
+          std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777}}) {
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(ms);
+        timer->setParent(this);
+    }
+    m_positionPause.setSingleShot(true);
+    m_positionPause.setInterval(kPositionPauseMs);
+    m_positionPause.setParent(this);
+    connect(&Tmr_Entrada, &QTimer::timeout, this, &TFrmDetalhe::Tmr_EntradaTimer);
+    connect(&Tmr_Posiciona_Num, &QTimer::timeout, this, &TFrmDetalhe::Tmr_Posiciona_NumTimer);
+    connect(&m_positionPause, &QTimer::timeout, this, &TFrmDetalhe::PositionStep);
+
+    BuildControls();
+    guarded(QStringLiteral("Erro [28]: "), [this] { Creation(); });
+}
+
+TFrmDetalhe::~TFrmDetalhe()
+{
+    m_contentRecovery.reset();
+    m_noteRecovery.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void TFrmDetalhe::BuildControls()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Fundo"));
+    central->setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(central);
+    auto* stack = new QGridLayout(central);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* page = new QWidget;
+    auto* col = new QVBoxLayout(page);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(BuildHeader());
+    col->addWidget(BuildTitleBar());
+    col->addWidget(BuildSearchBlock());
+    Line_Separador = new QFrame;
+    Line_Separador->setObjectName(QStringLiteral("Line_Separador"));
+    Line_Separador->setFixedHeight(1);
+    col->addWidget(Line_Separador);
+
+    auto* viewBox = new QWidget;
+    viewBox->setObjectName(QStringLiteral("Pnl_WB_Cons"));
+    auto* vl = new QVBoxLayout(viewBox);
+    vl->setContentsMargins(0, 0, 0, 0);
+    m_contentView = m_main.CreateView(viewBox);
+    WB_Cons = m_contentView.get();
+    WB_Cons->setObjectName(QStringLiteral("WB_Cons"));
+    if (QWidget* w = WB_Cons->widget()) {
+        w->setObjectName(QStringLiteral("WB_Cons"));
+        w->setAccessibleName(QStringLiteral("Texto"));
+        vl->addWidget(w);
+    }
+    col->addWidget(viewBox, 1);
+    stack->addWidget(page, 0, 0);
+
+    BuildMenus(stack);
+    BuildOverlay();
+
+    Lbl_Var_Num_Lista_Ass = new QLabel(this);
+    Lbl_Var_Num_Lista_Ass->setObjectName(QStringLiteral("Lbl_Var_Num_Lista_Ass"));
+    Lbl_Var_Num_Lista_Ass->setVisible(false);
+    Lbl_Var_Url_Lista_Ass = new QLabel(this);
+    Lbl_Var_Url_Lista_Ass->setObjectName(QStringLiteral("Lbl_Var_Url_Lista_Ass"));
+    Lbl_Var_Url_Lista_Ass->setVisible(false);
+
+    Action_FechaOracao = new QAction(kVoltar, this);
+    Action_FechaOracao->setObjectName(QStringLiteral("Action_FechaOracao"));
+    connect(Action_FechaOracao, &QAction::triggered, this, [this] { Voltar(); });
+    connect(Btn_Voltar, &QToolButton::clicked, Action_FechaOracao, &QAction::trigger);
+
+    connect(WB_Cons, &HtmlView::navigationRequested, this,
+            &TFrmDetalhe::WB_ConsNavigationRequested);
+    connect(WB_Nota, &HtmlView::navigationRequested, this,
+            &TFrmDetalhe::WB_NotaNavigationRequested);
+
+    // Both views recover from failed loads: the first failure hands the link on, repeated
+    // failures put the view's page back.
+    m_contentRecovery = std::make_unique<ViewRecovery>(
+        *WB_Cons, v_exec_click_windows_det, v_exec_click_windows_cont_det,
+        [this](const QString& address) { WB_ConsNavigationRequested(address); },
+        [this] { return st.v_html_det_ultima_cons; });
+    m_noteRecovery = std::make_unique<ViewRecovery>(
+        *WB_Nota, v_exec_click_windows_nota, v_exec_click_windows_cont_nota,
+        [this](const QString& address) { WB_NotaNavigationRequested(address); },
+        [this] { return v_html_wb_nota; });
+    m_noteRecovery->setErrorSink([this](const QString& message) {
+        m_main.Toast(QStringLiteral("Erro[P73]: ") + message, 3);
+    });
+    connect(WB_Cons, &HtmlView::loadFailed, this, [this] { m_contentRecovery->OnLoadFailed(); });
+    connect(WB_Nota, &HtmlView::loadFailed, this, [this] { m_noteRecovery->OnLoadFailed(); });
+    connect(WB_Cons, &HtmlView::loadFinished, this, [this] {
+        guarded(QStringLiteral("Erro [44]: "), [this] {
+            Tmr_Entrada.start();
+            m_contentRecovery->OnLoadFinished();
+        });
+        Q_EMIT m_main.detailPageLoaded();
+    });
+    connect(WB_Nota, &HtmlView::loadFinished, this, [this] {
+        guarded(QStringLiteral("Erro [74]: "), [this] { m_noteRecovery->OnLoadFinished(); });
+    });
+}
+
+QWidget* TFrmDetalhe::BuildHeader()
+{
+    Panel_cabecalho = new QFrame;
+    Panel_cabecalho->setObjectName(QStringLiteral("Panel_cabecalho"));
+    Panel_cabecalho->setFixedHeight(62);
+    auto* h = new QHBoxLayout(Panel_cabecalho);
+    h->setContentsMargins(10, 4, 6, 4);
+    auto* logo = new QLabel;
+    logo->setObjectName(QStringLiteral("Img_Logo"));
+    logo->setPixmap(svgPixmap(QStringLiteral("logo"), QSize(46, 46)));
+    h->addWidget(logo);
+    Lbl_Titulo = new FitLabel(QStringLiteral("Fidario da Igreja Católica"));
+    Lbl_Titulo->setObjectName(QStringLiteral("Lbl_Titulo"));
+    Lbl_Titulo->setAlignment(Qt::AlignCenter);
+    Lbl_Titulo->SetMaxTextHeight(54);
+    setFontSize(Lbl_Titulo, 21);
+    h->addWidget(Lbl_Titulo, 1);
+    Btn_Sair =
+        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
+    SetLook(Btn_Sair, "btn_sair");
+    connect(Btn_Sair, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro[P41]: "), [this] { m_main.Btn_Sair_Click(); });
+    });
+    h->addWidget(Btn_Sair);
+    return Panel_cabecalho;
+}
+
+QWidget* TFrmDetalhe::BuildTitleBar()
+{
+    Pnl_Cab_Menu_Princ = new QWidget;
+    Pnl_Cab_Menu_Princ->setObjectName(QStringLiteral("Pnl_Cab_Menu_Princ"));
+    Pnl_Cab_Menu_Princ->setAttribute(Qt::WA_StyledBackground);
+    Pnl_Cab_Menu_Princ->setMinimumHeight(0);
+    Pnl_Cab_Menu_Princ->setMaximumHeight(kTitleBarHeight);
+    auto* grid = new QGridLayout(Pnl_Cab_Menu_Princ);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setHorizontalSpacing(2);
+
+    Btn_Voltar = new QToolButton;
+    Btn_Voltar->setObjectName(QStringLiteral("Btn_Voltar"));
+    Btn_Voltar->setText(kVoltar);
+    Btn_Voltar->setIcon(svgIcon(QStringLiteral("voltar")));
+    Btn_Voltar->setIconSize(QSize(22, 22));
+    Btn_Voltar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Btn_Voltar->setAccessibleName(kVoltar);
+    Btn_Voltar->setToolTip(kVoltar);
+    Btn_Voltar->setCursor(Qt::PointingHandCursor);
+    setFontSize(Btn_Voltar, 16);
+
+    Lbl_Titulo_Det = new FitLabel;
+    Lbl_Titulo_Det->setObjectName(QStringLiteral("Lbl_Titulo_Det"));
+    Lbl_Titulo_Det->setAlignment(Qt::AlignCenter);
+    Lbl_Titulo_Det->SetMaxTextHeight(44);
+    setFontSize(Lbl_Titulo_Det, 18);
+    m_sized << Lbl_Titulo_Det;
+
+    Btn_Menu = iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"),
+                          QStringLiteral("Opções"), 30);
+    connect(Btn_Menu, &QToolButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro[8]: "), [this] { Btn_MenuClick(); }); });
+
+    GPL_Tam_Letra = new QWidget;
+    GPL_Tam_Letra->setObjectName(QStringLiteral("GPL_Tam_Letra"));
+    auto* sizes = new QHBoxLayout(GPL_Tam_Letra);
+    sizes->setContentsMargins(0, 0, 0, 0);
+    sizes->setSpacing(4);
+    auto sizeButton = [this](const QString& name, const QString& text, const QString& spoken,
+                             bool larger) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        b->setToolTip(spoken);
+        b->setAccessibleName(spoken);
+        b->setProperty("role", QStringLiteral("menubutton"));
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &QPushButton::clicked, this, [this, larger] { StepTextSize(larger); });
+        return b;
+    };
+    Btn_Menos = sizeButton(QStringLiteral("Btn_Menos"), QStringLiteral("A-"),
+                           QStringLiteral("Diminuir o tamanho da letra"), false);
+    Btn_Mais = sizeButton(QStringLiteral("Btn_Mais"), QStringLiteral("A+"),
+                          QStringLiteral("Aumentar o tamanho da letra"), true);
+    sizes->addWidget(Btn_Menos);
+    sizes->addWidget(Btn_Mais);
+
+    Btn_ShowHide_Pnl_Ind = iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"),
+                                      QStringLiteral("recolhe"),
+                                      QStringLiteral("Esconder a barra de título"), 30);
+    connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro[9]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
+    });
+
+    // Back, an empty column, the title, the menu, the text sizes, collapse.
+    grid->addWidget(Btn_Voltar, 0, 0);
+    grid->setColumnMinimumWidth(1, 4);
+    grid->addWidget(Lbl_Titulo_Det, 0, 2);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(Btn_Menu, 0, 3);
+    grid->addWidget(GPL_Tam_Letra, 0, 4);
+    grid->addWidget(Btn_ShowHide_Pnl_Ind, 0, 5);
+
+    FA_Pnl_Cab_Menu_Princ = new QPropertyAnimation(Pnl_Cab_Menu_Princ, "maximumHeight", this);
+    FA_Pnl_Cab_Menu_Princ->setStartValue(0);
+    FA_Pnl_Cab_Menu_Princ->setEndValue(kTitleBarHeight);
+    FA_Pnl_Cab_Menu_Princ->setDuration(400);
+    connect(FA_Pnl_Cab_Menu_Princ, &QPropertyAnimation::finished, this, [this] {
+        if (FA_Pnl_Cab_Menu_Princ->direction() == QAbstractAnimation::Backward)
+            Pnl_Cab_Menu_Princ->setVisible(false);
+    });
+    return Pnl_Cab_Menu_Princ;
+}
+
+QWidget* TFrmDetalhe::BuildSearchBlock()
+{
+    GPL_Pesq = new QWidget;
+    GPL_Pesq->setObjectName(QStringLiteral("GPL_Pesq"));
+    GPL_Pesq->setAttribute(Qt::WA_StyledBackground);
+    auto* v = new QVBoxLayout(GPL_Pesq);
+    v->setContentsMargins(8, 4, 8, 4);
+
+    Row_Assunto = new QWidget;
+    auto* ar = new QHBoxLayout(Row_Assunto);
+    ar->setContentsMargins(0, 0, 0, 0);
+    Lbl_Assunto = new FitLabel(QStringLiteral("Assunto:"));
+    Lbl_Assunto->setObjectName(QStringLiteral("Lbl_Assunto"));
+    setFontSize(Lbl_Assunto, 16);
+    Cmb_Assunto = new QComboBox;
+    Cmb_Assunto->setObjectName(QStringLiteral("Cmb_Assunto"));
+    Lbl_Assunto->setBuddy(Cmb_Assunto);
+    ar->addWidget(Lbl_Assunto);
+    ar->addWidget(Cmb_Assunto, 1);
+    v->addWidget(Row_Assunto);
+
+    auto* sr = new QHBoxLayout;
+    auto* magnifier = new QLabel;
+    magnifier->setPixmap(svgPixmap(QStringLiteral("pesquisa"), QSize(24, 24)));
+    Edt_Pesq = new QLineEdit;
+    Edt_Pesq->setObjectName(QStringLiteral("Edt_Pesq"));
+    Edt_Pesq->setAccessibleName(QStringLiteral("Pesquisar"));
+    Edt_Pesq->setPlaceholderText(QStringLiteral("Pesquisar"));
+    setFontSize(Edt_Pesq, 16);
+    m_sized << Edt_Pesq;
+    Btn_Limpa_Pesq = iconButton(QStringLiteral("Btn_Limpa_Pesq"), QStringLiteral("fechar"),
+                                QStringLiteral("Limpar a pesquisa"), 20);
+    Btn_Limpa_Pesq->setVisible(false);
+    sr->addWidget(magnifier);
+    sr->addWidget(Edt_Pesq, 1);
+    sr->addWidget(Btn_Limpa_Pesq);
+    v->addLayout(sr);
+    GPL_Pesq->setVisible(false);
+    return GPL_Pesq;
+}
+
+void TFrmDetalhe::BuildMenus(QGridLayout* stack)
+{
+    auto label = [this](const QString& text) {
+        auto* l = new FitLabel(text);
+        l->setProperty("role", QStringLiteral("menulabel"));
+        setFontSize(l, 16);
+        m_sized << l;
+        return l;
+    };
+    auto toggle = [](const QString& name, const QString& spoken) {
+        auto* s = new QCheckBox;
+        s->setObjectName(name);
+        s->setAccessibleName(spoken);
+        s->setCursor(Qt::PointingHandCursor);
+        return s;
+    };
+    auto onOff = [this](const QString& name) {
+        auto* l = new QLabel(QStringLiteral("On"));
+        l->setObjectName(name);
+        setFontSize(l, 14);
+        m_sized << l;
+        return l;
+    };
+    auto sizeRow = [this, &label](QVBoxLayout* v, const QString& suffix) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(label(QStringLiteral("Tamanho da letra")), 1);
+        for (bool larger : {false, true}) {
+            auto* b = new QPushButton(larger ? QStringLiteral("A+") : QStringLiteral("A-"));
+            b->setObjectName((larger ? QStringLiteral("Btn_Mais") : QStringLiteral("Btn_Menos")) +
+                             suffix);
+            const QString spoken = larger ? QStringLiteral("Aumentar o tamanho da letra")
+                                          : QStringLiteral("Diminuir o tamanho da letra");
+            b->setToolTip(spoken);
+            b->setAccessibleName(spoken);
+            b->setProperty("role", QStringLiteral("menubutton"));
+            b->setCursor(Qt::PointingHandCursor);
+            connect(b, &QPushButton::clicked, this, [this, larger] { StepTextSize(larger); });
+            row->addWidget(b);
+        }
+        v->addLayout(row);
+    };
+    auto panel = [](const QString& name) {
+        auto* p = new QFrame;
+        p->setObjectName(name);
+        p->setProperty("role", QStringLiteral("slidemenu"));
+        p->setAttribute(Qt::WA_StyledBackground);
+        p->setMaximumHeight(0);
+        p->setVisible(false);
+        return p;
+    };
+
+    // Search options.
+    Pnl_Menu = panel(QStringLiteral("Pnl_Menu"));
+    auto* mv = new QVBoxLayout(Pnl_Menu);
+    sizeRow(mv, QStringLiteral("_Pesq"));
+    auto* r1 = new QHBoxLayout;
+    r1->addWidget(label(QStringLiteral("Realça texto na pesquisa")), 1);
+    Switch1 = toggle(QStringLiteral("Switch1"), QStringLiteral("Realça texto na pesquisa"));
+    Lbl_Switch1 = onOff(QStringLiteral("Lbl_Switch1"));
+    r1->addWidget(Lbl_Switch1);
+    r1->addWidget(Switch1);
+    mv->addLayout(r1);
+    auto* r2 = new QHBoxLayout;
+    r2->addWidget(label(QStringLiteral("Pesquisa contextual")), 1);
+    auto* info = iconButton(QStringLiteral("Btn_Info"), QStringLiteral("nota"),
+                            QStringLiteral("Sobre a pesquisa contextual"), 22);
+    connect(info, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro[7]: "), [this] {
+            m_main.notices().MessageBox(QStringLiteral(
+                "Por padrão a pesquisa é feita de forma contextual, considerando a descrição dos "
+                "Parágrafos, Itens, Títulos, o texto dos Números, e das Notas. A pesquisa simples "
+                "é feita consultando apenas o texto dos Números do Fidario. Selecione a chave ao "
+                "lado para ligar ou desligar a pesquisa contextual!"));
+        });
+    });
+    Switch2 = toggle(QStringLiteral("Switch2"), QStringLiteral("Pesquisa contextual"));
+    Lbl_Switch2 = onOff(QStringLiteral("Lbl_Switch2"));
+    r2->addWidget(info);
+    r2->addWidget(Lbl_Switch2);
+    r2->addWidget(Switch2);
+    mv->addLayout(r2);
+    mv->addStretch(1);
+
+    // Reading options.
+    Pnl_Menu_Fav = panel(QStringLiteral("Pnl_Menu_Fav"));
+    auto* fv = new QVBoxLayout(Pnl_Menu_Fav);
+    sizeRow(fv, QStringLiteral("_Fav"));
+    Row_Realce_Fav = new QWidget;
+    auto* r3 = new QHBoxLayout(Row_Realce_Fav);
+    r3->setContentsMargins(0, 0, 0, 0);
+    r3->addWidget(label(QStringLiteral("Realça texto na pesquisa")), 1);
+    Switch3 = toggle(QStringLiteral("Switch3"), QStringLiteral("Realça texto na pesquisa"));
+    Lbl_Switch3 = onOff(QStringLiteral("Lbl_Switch3"));
+    r3->addWidget(Lbl_Switch3);
+    r3->addWidget(Switch3);
+    fv->addWidget(Row_Realce_Fav);
+    fv->addStretch(1);
+
+    connect(Switch1, &QCheckBox::toggled, this,
+            [this] { guarded(QStringLiteral("Erro [39]: "), [this] { SwitchRealce(Switch1); }); });
+    connect(Switch3, &QCheckBox::toggled, this,
+            [this] { guarded(QStringLiteral("Erro [41]: "), [this] { SwitchRealce(Switch3); }); });
+    connect(Switch2, &QCheckBox::toggled, this, [this](bool on) {
+        guarded(QStringLiteral("Erro [40]: "), [this, on] {
+            st.v_pesq_cntx = on;
+            Lbl_Switch2->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
+        });
+    });
+
+    // The menus hang from the title bar, over the page.
+    auto* menus = new QWidget;
+    menus->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    auto* ml = new QVBoxLayout(menus);
+    ml->setContentsMargins(0, 62 + kTitleBarHeight, 0, 0);
+    ml->setSpacing(0);
+    ml->addWidget(Pnl_Menu);
+    ml->addWidget(Pnl_Menu_Fav);
+    stack->addWidget(menus, 0, 0, Qt::AlignTop);
+
+    FA_Pnl_Menu = new QPropertyAnimation(Pnl_Menu, "maximumHeight", this);
+    FA_Pnl_Menu_Fav = new QPropertyAnimation(Pnl_Menu_Fav, "maximumHeight", this);
+    for (auto [anim, p, height, prefix] :
+         {std::tuple{FA_Pnl_Menu, Pnl_Menu, kMenuHeight, "Erro[6]: "},
+          std::tuple{FA_Pnl_Menu_Fav, Pnl_Menu_Fav, kMenuFavHeight, "Erro[5]: "}}) {
+        anim->setStartValue(0);
+        anim->setEndValue(height);
+        anim->setDuration(400);
+        QWidget* target = p;
+        QPropertyAnimation* a = anim;
+        const QString errorPrefix = QString::fromLatin1(prefix);
+        connect(anim, &QPropertyAnimation::finished, this, [this, a, target, errorPrefix] {
+            guarded(errorPrefix, [a, target] {
+                if (a->direction() == QAbstractAnimation::Backward)
+                    target->setVisible(false);
+            });
+        });
+    }
+}
+
+void TFrmDetalhe::BuildOverlay()
+{
+    Rct_Lst_Assunto_Base = new QWidget(this);
+    Rct_Lst_Assunto_Base->setObjectName(QStringLiteral("Rct_Lst_Assunto_Base"));
+    Rct_Lst_Assunto_Base->setAttribute(Qt::WA_StyledBackground);
+    auto* base = new QVBoxLayout(Rct_Lst_Assunto_Base);
+    base->setContentsMargins(14, 40, 14, 40);
+
+    Rct_Lista_Assunto = new QFrame;
+    Rct_Lista_Assunto->setObjectName(QStringLiteral("Rct_Lista_Assunto"));
+    Rct_Lista_Assunto->setAttribute(Qt::WA_StyledBackground);
+    auto* v = new QVBoxLayout(Rct_Lista_Assunto);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("Pnl_Cab_Lst_Ass"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto* hv = new QVBoxLayout(header);
+    hv->setContentsMargins(6, 2, 6, 2);
+    hv->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    Btn_Img = iconButton(QStringLiteral("Btn_Img"), QStringLiteral("estrela"),
+                         QStringLiteral("Favoritos"), 30);
+    Btn_Img->setIcon(m_main.ImageList1.value(0));
+    Lbl_Tit_Inclui_Fav = new FitLabel;
+    Lbl_Tit_Inclui_Fav->setObjectName(QStringLiteral("Lbl_Tit_Inclui_Fav"));
+    Lbl_Tit_Inclui_Fav->setAlignment(Qt::AlignCenter);
+    setFontSize(Lbl_Tit_Inclui_Fav, 18);
+    m_sized << Lbl_Tit_Inclui_Fav;
+    SpBtn_Fechar = iconButton(QStringLiteral("SpBtn_Fechar"), QStringLiteral("fechar"),
+                              QStringLiteral("Fechar"), 26);
+    connect(SpBtn_Fechar, &QToolButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro [31]: "), [this] { Fim_ListaAssunto(true); }); });
+    top->addWidget(Btn_Img);
+    top->addWidget(Lbl_Tit_Inclui_Fav, 1);
+    top->addWidget(SpBtn_Fechar);
+    hv->addLayout(top);
+    Lbl_Tit_Lst_Ass = new FitLabel(QStringLiteral("Selecione o(s) Assunto(s) para o Número"));
+    Lbl_Tit_Lst_Ass->setObjectName(QStringLiteral("Lbl_Tit_Lst_Ass"));
+    Lbl_Tit_Lst_Ass->setAlignment(Qt::AlignCenter);
+    setFontSize(Lbl_Tit_Lst_Ass, 15);
+    m_sized << Lbl_Tit_Lst_Ass;
+    hv->addWidget(Lbl_Tit_Lst_Ass);
+    v->addWidget(header);
+
+    Pnl_Nota = new QWidget;
+    Pnl_Nota->setObjectName(QStringLiteral("Pnl_Nota"));
+    auto* nl = new QVBoxLayout(Pnl_Nota);
+    nl->setContentsMargins(0, 0, 0, 0);
+    m_noteView = m_main.CreateView(Pnl_Nota);
+    WB_Nota = m_noteView.get();
+    WB_Nota->setObjectName(QStringLiteral("WB_Nota"));
+    if (QWidget* w = WB_Nota->widget()) {
+        w->setObjectName(QStringLiteral("WB_Nota"));
+        w->setAccessibleName(QStringLiteral("Nota"));
+        nl->addWidget(w);
+    }
+    v->addWidget(Pnl_Nota, 1);
+
+    // The subject list: its first row holds the three buttons, the subjects follow.
+    Lst_Assunto = new QListWidget;
+    Lst_Assunto->setObjectName(QStringLiteral("Lst_Assunto"));
+    Lst_Assunto->setAccessibleName(QStringLiteral("Assuntos"));
+    auto* buttons = new QWidget;
+    buttons->setObjectName(QStringLiteral("GridPanelLayout14"));
+    auto* bl = new QHBoxLayout(buttons);
+    bl->setContentsMargins(4, 4, 4, 4);
+    auto listButton = [](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        b->setAccessibleName(text);
+        b->setProperty("role", QStringLiteral("menubutton"));
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    Btn_Novo_Assunto = listButton(QStringLiteral("Btn_Novo_Assunto"), QStringLiteral("Novo Assunto"));
+    Btn_Apagar = listButton(QStringLiteral("Btn_Apagar"), QStringLiteral("Retirar de Favoritos"));
+    Btn_Sem_Assunto = listButton(QStringLiteral("Btn_Sem_Assunto"), QStringLiteral("Sem Assunto"));
+    bl->addWidget(Btn_Novo_Assunto);
+    bl->addWidget(Btn_Apagar);
+    bl->addWidget(Btn_Sem_Assunto);
+    auto* first = new QListWidgetItem(Lst_Assunto);
+    first->setSizeHint(QSize(0, 50));
+    Lst_Assunto->setItemWidget(first, buttons);
+    Lst_Assunto->setVisible(false);
+    v->addWidget(Lst_Assunto, 1);
+
+    base->addWidget(Rct_Lista_Assunto);
+    Rct_Lst_Assunto_Base->setVisible(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and showing
+
+void TFrmDetalhe::Creation()
+{
+    for (QWidget* w : std::as_const(m_sized))
+        setFontSize(w, fontSize(w) + st.v_tam_letra);
+    for (QWidget* p : {Pnl_Menu, Pnl_Menu_Fav}) {
+        p->setMaximumHeight(0);
+        p->setVisible(false);
+    }
+    Btn_Limpa_Pesq->setVisible(false);
+    Rct_Lst_Assunto_Base->setVisible(false);
+    Pnl_Nota->setVisible(false);
+    v_btn_faz_novo_ass = true;
+    {
+        const QSignalBlocker b1(Switch1), b2(Switch2), b3(Switch3);
+        Switch1->setChecked(st.v_realcar);
+        Switch3->setChecked(st.v_realcar);
+        Switch2->setChecked(st.v_pesq_cntx);
+    }
+    const QString realce = st.v_realcar ? QStringLiteral("On") : QStringLiteral("Off");
+    Lbl_Switch1->setText(realce);
+    Lbl_Switch3->setText(realce);
+    Lbl_Switch2->setText(st.v_pesq_cntx ? QStringLiteral("On") : QStringLiteral("Off"));
+    // A header collapsed on the main screen stays collapsed here.
+    if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
+        Pnl_Cab_Menu_Princ->setVisible(false);
+        SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
+    }
+    if (st.v_ind.isEmpty())
+        st.v_ind = st.v_exec_cont_leit ? st.v_ind_cont_leit : st.v_ind_tela_ini;
+    m_main.Rct_Fundo_Padrao->setVisible(false);
+    m_main.Pnl_WB->setVisible(true);
+    v_html_wb_nota_comp = BuildSharePage();
+    st.v_Ultimo_Num_Leit_Marcada.clear();
+    Tmr_Entrada.start();
+}
+
+QString TFrmDetalhe::BuildSharePage() const
+{
+    struct Channel {
+        const char* code;
+        const char* caption;
+        const char* icon;
+    };
+    static const Channel channels[] = {
+        {"ewa", "Whats App", "compartilhar"}, {"eem", "E-mail", "contato"},
+        {"ett", "Twitter", "compartilhar"},   {"efb", "Facebook (Post)", "compartilhar"},
+        {"igd", "Instagram (Direct)", "compartilhar"}, {"esm", "SMS", "contato"},
+    };
+    QString page = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() +
+                   LinkStyle() + BodyStyle() + QStringLiteral("</head><body>") +
+                   TextBlockOpen(QStringLiteral("id_div_comp")) + QStringLiteral("<table>");
+    for (const Channel& c : channels) {
+        const QString link = shareChannelLink(*linkCodeFromText(QString::fromLatin1(c.code)));
+        page += QStringLiteral("<tr><td><a href=\"") + link + QStringLiteral("\"><img width=\"43\" "
+                                                                            "height=\"43\" src=\"") +
+                PictureDataUrl(QString::fromLatin1(c.icon), 43) +
+                QStringLiteral("\"></a></td><td><a href=\"") + link + QStringLiteral("\">") +
+                QString::fromUtf8(c.caption) + QStringLiteral("</a></td></tr>");
+    }
+    page += QStringLiteral("</table>") + TextBlockClose() + QStringLiteral("</body></html>");
+    return page;
+}
+
+void TFrmDetalhe::SetUpForType(const QString& type)
+{
+    const bool list = IsListType(type);
+    // The menu column on the list screens, the text-size column on the others.
+    Btn_Menu->setVisible(list);
+    GPL_Tam_Letra->setVisible(!list);
+    GPL_Pesq->setVisible(list);
+    const bool subjects = (type == QLatin1String("FAV") || type == QLatin1String("MCT")) &&
+                          st.v_hab_cad_assunto == QLatin1String("1");
+    Row_Assunto->setVisible(subjects);
+    GPL_Pesq->setFixedHeight(list ? (subjects ? 112 : 56) : 0);
+    Line_Separador->setVisible(list);
+    Row_Realce_Fav->setVisible(!IsIndexType(type));
+    if (type == QLatin1String("COMP")) {
+        Edt_Pesq->setVisible(false);
+        Edt_Pesq->setEnabled(false);
+    }
+}
+
+void TFrmDetalhe::LoadContent(const QString& page)
+{
+    m_shownPage = page;
+    WB_Cons->loadHtml(page);
+}
+
+void TFrmDetalhe::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The page FormOpen handed over is on its way; anything newer is loaded now.
+    if (st.v_html_det_ultima_cons != m_shownPage && !st.v_html_det_ultima_cons.isEmpty())
+        LoadContent(st.v_html_det_ultima_cons);
+}
+
+void TFrmDetalhe::Tmr_EntradaTimer()
+{
+    guarded(QStringLiteral("Erro [43]: "), [this] {
+        Tmr_Entrada.stop();
+        if (st.v_frm_Tp == QLatin1String("COMP")) {
+            Pnl_Cab_Menu_Princ->setVisible(false);
+            ShowOverlay(kTituloCompartilhar,
+                        ApplyTextSize(v_html_wb_nota_comp, st.v_tam_letra_web_str));
+        } else if (st.v_frm_Tp == QLatin1String("PESQ") && !st.v_pesq_realizada) {
+            Edt_Pesq->setFocus();
+        } else if (QWidget* w = WB_Cons->widget()) {
+            w->setFocus();
+        }
+        st.v_pesq_realizada = false;
+        if ((!v_numero_cont_leit_mrc.isEmpty() || !v_numero_cont_leit_int.isEmpty()) &&
+            st.v_pos_marca_leitura)
+            Pos_Marca_Leitura();
+    });
+}
+
+void TFrmDetalhe::Pos_Marca_Leitura()
+{
+    guarded(QStringLiteral("Erro [49]: "), [this] {
+        st.v_pos_marca_leitura = false;
+        WB_Cons->runScript(QStringLiteral("pos_marca_leitura()"));
+    });
+}
+
+// The position timer scrolls back to a paragraph between two pauses. The pauses are timers
+// of their own, so the window keeps answering while they run.
+void TFrmDetalhe::Tmr_Posiciona_NumTimer()
+{
+    try {
+        st.v_pos_marca_leitura = false;
+        Tmr_Posiciona_Num.setInterval(555);
+        Tmr_Posiciona_Num.stop();
+        m_positionStep = 1;
+        m_positionPause.start();
+    } catch (...) {
+        m_positionStep = 0;
+    }
+}
+
+void TFrmDetalhe::PositionStep()
+{
+    try {
+        if (m_positionStep == 1) {
+            m_positionStep = 2;
+            bool ok = false;
+            const int number = v_num_pos_wb.trimmed().toInt(&ok);
+            if (ok)
+                WB_Cons->runScript(QStringLiteral("pos_id_num(\"") + QString::number(number) +
+                                   QStringLiteral("\")"));
+            m_positionPause.start();
+            return;
+        }
+    } catch (...) {
+        // A failed scroll is not worth a notice.
+    }
+    m_positionStep = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+
+void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
+{
+    guarded(QStringLiteral("Erro [45]: "), [&] {
+        // While an integral-reading screen closes, links are not taken.
+        if (st.v_Volta_Pra_Det != QLatin1String("OK"))
+            return;
+        if (address.trimmed().isEmpty()) {
+            m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
+            return;
+        }
+        WB_Cons->setEnabled(false);
+        // Whatever happens, the navigation is stopped and the view takes clicks again.
+        struct Restore {
+            HtmlView* view;
+            ~Restore()
+            {
+                try {
+                    view->stop();
+                    view->setEnabled(true);
+                } catch (...) {
+                }
+            }
+        } restore{WB_Cons};
+
+        const ReceivedAddress received = receiveAddress(address);
+        v_flag = received.tail;
+        const std::optional<LinkCode> code = contentViewLinkCode(received.tail);
+        if (!code)
+            return;
+        const QString& d = received.address;
+        switch (*code) {
+        case LinkCode::dic:
+            WB_Cons->runScript(QStringLiteral("hab_dica()"));
+            break;
+        case LinkCode::clm:
+            m_main.Toast(QStringLiteral("A continuação de leituras marcadas ainda não está "
+                                        "disponível nesta versão."),
+                         3);
+            break;
+        case LinkCode::lti:
+            m_main.Toast(
+                QStringLiteral("A leitura integral ainda não está disponível nesta versão."), 3);
+            break;
+        case LinkCode::cmp: {
+            // The number and the text sample, as the link carries them.
+            v_url_num_comp = d.mid(7, 5);
+            v_num_pos_wb = v_url_num_comp;
+            v_url_desc_comp = QStringLiteral("http://") + d.mid(12);
+            const QString page =
+                QStringLiteral("<html><head>") + ViewportLine() + ViewScript() + LinkStyle() +
+                BodyStyle() + QStringLiteral("</head><body>") +
+                TextBlockOpen(QStringLiteral("id_div_comp")) + kCompartilharIndisponivel +
+                TextBlockClose() + QStringLiteral("</body></html>");
+            v_html_wb_nota = ApplyTextSize(page, st.v_tam_letra_web_str);
+            ShowOverlay(kTituloCompartilhar, v_html_wb_nota);
+            break;
+        }
+        case LinkCode::vnt: {
+            // Part, section, chapter and note as the link carries them; the paragraph to
+            // return to is the five characters before the link code.
+            const qsizetype dot = d.lastIndexOf(QLatin1Char('.'));
+            v_num_pos_wb = dot >= 5 ? d.mid(dot - 5, 5) : QString();
+            const QString page = ShowNota(m_main.cnx(), st, d.mid(7, 4), d.mid(11, 4),
+                                          d.mid(15, 4), d.mid(19, 3));
+            v_html_wb_nota = page;
+            ShowOverlay(kTituloNota, page);
+            break;
+        }
+        default:
+            // Favorites, reading marks and subjects act here once they exist.
+            break;
+        }
+    });
+}
+
+void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)
+{
+    guarded(QStringLiteral("Erro [46]: "), [&] {
+        struct Stop {
+            HtmlView* view;
+            ~Stop()
+            {
+                try {
+                    view->stop();
+                } catch (...) {
+                }
+            }
+        } stop{WB_Nota};
+        if (address.trimmed().isEmpty()) {
+            m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
+            return;
+        }
+        // The share channels answer once sharing exists; until then a channel says so.
+        if (noteViewLinkCode(receiveAddress(address).tail))
+            m_main.Toast(kCompartilharIndisponivel, 3);
+    });
+}
+
+void TFrmDetalhe::ShowOverlay(const QString& title, const QString& notePage)
+{
+    WB_Cons->setVisible(false);
+    Lst_Assunto->setVisible(false);
+    Pnl_Nota->setVisible(true);
+    Btn_Img->setVisible(false);
+    Lbl_Tit_Lst_Ass->setVisible(false);
+    Lbl_Tit_Inclui_Fav->setText(title);
+    Rct_Lst_Assunto_Base->setGeometry(rect());
+    Rct_Lst_Assunto_Base->setVisible(true);
+    Rct_Lst_Assunto_Base->raise();
+    m_main.Btn_Sair->setVisible(false);
+    WB_Nota->setVisible(true);
+    WB_Nota->loadHtml(notePage);
+    SpBtn_Fechar->setFocus();
+}
+
+void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
+{
+    std::exception_ptr failure;
+    try {
+        st.v_fecha_nt = true;
+        st.v_pos_marca_leitura = false;
+        if (Lst_Assunto->isVisible()) {
+            if (Edt_Pesq->text().startsWith(QLatin1String("Pesquisa de Leitura Marcada: ")))
+                Edt_Pesq->clear();
+            // The subject rows go with the list (they come with the subjects).
+        }
+        if (p_atualiz_wb_cons)
+            AtualizaWebBrowser(true, false);
+        Rct_Lst_Assunto_Base->setVisible(false);
+        m_main.Btn_Sair->setVisible(true);
+        if (st.v_load_Assunto >= 0)
+            st.v_load_Assunto = -1;
+        Tmr_Posiciona_Num.start();
+        if (st.v_frm_Tp == QLatin1String("COMP"))
+            Voltar();
+        v_ListaAssunto_criada = false;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    WB_Cons->setVisible(true);
+    if (failure)
+        m_main.Toast(QStringLiteral("Erro [48]: ") + ErrorText(failure), 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh and text size
+
+void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
+{
+    try {
+        if (!IsIndexType(st.v_ind))
+            return; // the search and list pages refresh with their screens
+        if (!p_html_pronto && st.v_fecha_nt) {
+            st.v_fecha_nt = false;
+            Consulta_Indice(p_volta);
+        } else if (p_html_pronto) {
+            LoadContent(st.v_html_det_ultima_cons);
+        }
+    } catch (...) {
+        // A failed refresh leaves the page as it is.
+    }
+}
+
+void TFrmDetalhe::Consulta_Indice(bool p_volta)
+{
+    const QString page = fidario::Consulta_Indice(m_main.Pages(), QString(), ScreenClass::None,
+                                                  st.v_ind, QString(), QString(), p_volta, true,
+                                                  QString());
+    if (!page.isEmpty())
+        LoadContent(page);
+}
+
+void TFrmDetalhe::LetraMaior()
+{
+    StepTextSize(true);
+}
+
+void TFrmDetalhe::LetraMenor()
+{
+    StepTextSize(false);
+}
+
+void TFrmDetalhe::StepTextSize(bool larger)
+{
+    guarded(larger ? QStringLiteral("Erro[12]: ") : QStringLiteral("Erro[11]: "), [&] {
+        const QString before = st.v_tam_letra_web_str;
+        if (larger)
+            m_main.LetraMaior();
+        else
+            m_main.LetraMenor();
+        // At the smallest size nothing changed.
+        if (st.v_tam_letra_web_str == before)
+            return;
+        guarded(larger ? QStringLiteral("Erro [19]: ") : QStringLiteral("Erro [20]: "), [&] {
+            const QString size = st.v_tam_letra_web_str;
+            const QString fn = larger ? QStringLiteral("mais_letra(\"")
+                                      : QStringLiteral("menos_letra(\"");
+            const QString tail = QStringLiteral("\",\"") + size + QStringLiteral("\")");
+            WB_Cons->runScript(fn + QStringLiteral("id_div_pesq") + tail);
+            WB_Nota->runScript(fn + QStringLiteral("id_div_nota") + tail);
+            WB_Nota->runScript(fn + QStringLiteral("id_div_comp") + tail);
+            const int step = larger ? 1 : -1;
+            for (QWidget* w : std::as_const(m_sized))
+                setFontSize(w, fontSize(w) + step);
+            // The kept pages come back at the new size when they are loaded again.
+            st.v_html_det_ultima_cons =
+                WithBlockSize(st.v_html_det_ultima_cons, QStringLiteral("id_div_pesq"), size);
+            if (m_shownPage.size() == st.v_html_det_ultima_cons.size())
+                m_shownPage = st.v_html_det_ultima_cons;
+            v_html_wb_nota = WithBlockSize(v_html_wb_nota, QStringLiteral("id_div_nota"), size);
+            v_html_wb_nota = WithBlockSize(v_html_wb_nota, QStringLiteral("id_div_comp"), size);
+        });
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus and collapse
+
+void TFrmDetalhe::Btn_MenuClick()
+{
+    Btn_ShowHide_Pnl_Ind->setVisible(!Btn_ShowHide_Pnl_Ind->isVisible());
+    const QString type = st.v_frm_Tp;
+    if (type == QLatin1String("PESQ"))
+        SlideMenu(Pnl_Menu, FA_Pnl_Menu, !Pnl_Menu->isVisible());
+    else if (type == QLatin1String("FAV") || type == QLatin1String("MCT") || IsIndexType(type))
+        SlideMenu(Pnl_Menu_Fav, FA_Pnl_Menu_Fav, !Pnl_Menu_Fav->isVisible());
+}
+
+void TFrmDetalhe::SlideMenu(QWidget* panel, QPropertyAnimation* anim, bool open)
+{
+    anim->stop();
+    anim->setDirection(open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    if (open) {
+        panel->setVisible(true);
+        panel->raise();
+    }
+    anim->start();
+}
+
+void TFrmDetalhe::Btn_ShowHide_Pnl_IndClick()
+{
+    if (Pnl_Menu->isVisible())
+        SlideMenu(Pnl_Menu, FA_Pnl_Menu, false);
+    if (Pnl_Menu_Fav->isVisible())
+        SlideMenu(Pnl_Menu_Fav, FA_Pnl_Menu_Fav, false);
+    GPL_Pesq->setVisible(false);
+    FA_Pnl_Cab_Menu_Princ->stop();
+    FA_Pnl_Cab_Menu_Princ->setDirection(QAbstractAnimation::Backward);
+    FA_Pnl_Cab_Menu_Princ->start();
+    Pnl_Cab_Menu_Princ->setEnabled(false);
+    SetLook(m_main.Btn_Sair, "btn_desce");
+    SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
+}
+
+void TFrmDetalhe::RestoreCollapsed()
+{
+    Pnl_Cab_Menu_Princ->setEnabled(true);
+    Pnl_Cab_Menu_Princ->setVisible(true);
+    FA_Pnl_Cab_Menu_Princ->stop();
+    FA_Pnl_Cab_Menu_Princ->setDirection(QAbstractAnimation::Forward);
+    FA_Pnl_Cab_Menu_Princ->start();
+    if (IsListType(st.v_frm_Tp)) {
+        GPL_Pesq->setEnabled(true);
+        GPL_Pesq->setVisible(true);
+        Line_Separador->setVisible(true);
+    }
+    SetLook(Btn_Sair, "btn_sair");
+}
+
+void TFrmDetalhe::SwitchRealce(QCheckBox* from)
+{
+    st.v_realcar = from->isChecked();
+    QCheckBox* other = from == Switch1 ? Switch3 : Switch1;
+    if (other->isChecked() != st.v_realcar) {
+        const QSignalBlocker block(other);
+        other->setChecked(st.v_realcar);
+    }
+    const QString text = st.v_realcar ? QStringLiteral("On") : QStringLiteral("Off");
+    Lbl_Switch1->setText(text);
+    Lbl_Switch3->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TFrmDetalhe::BackKey()
+{
+    m_main.HandleBackKey();
+}
+
+void TFrmDetalhe::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the back key: it closes the overlay first, then the screen.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        event->accept();
+        BackKey();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmDetalhe::reject()
+{
+    // The window's close button, like "Voltar".
+    Voltar();
+}
+
+void TFrmDetalhe::Voltar()
+{
+    guarded(QStringLiteral("Erro[4]: "), [this] {
+        st.v_Volta_Pra_Princ = QStringLiteral("PEND");
+        FormClose();
+    });
+}
+
+void TFrmDetalhe::FormClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    Tmr_Entrada.stop();
+    Tmr_Posiciona_Num.stop();
+    m_positionPause.stop();
+    guarded(QStringLiteral("Erro [27]: "), [this] {
+        SetLook(m_main.Btn_Sair, m_main.IndexHeaderShown() ? "btn_sair" : "btn_desce");
+        m_main.Btn_Sair->setVisible(true);
+        st.v_exec_fav_na_load_ass = false;
+        st.v_exec_proc = false;
+        st.v_frm_Tp.clear();
+        st.v_ind.clear();
+        if (st.v_exec_cont_leit) {
+            m_main.Timer_Fim_Cont_Leit.start();
+        } else {
+            m_main.Rct_Fundo_Padrao->setVisible(false);
+            m_main.Pnl_WB->setVisible(true);
+        }
+        st.v_pos_marca_leitura = true;
+        m_main.fActiveForm = nullptr;
+        m_main.Tmr_Volta_Pra_Princ.start();
+    });
+    QDialog::done(QDialog::Rejected);
+}
+
+void TFrmDetalhe::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Rct_Lst_Assunto_Base->setGeometry(rect());
+}
+
+void TFrmDetalhe::guarded(const QString& prefix, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        m_main.Toast(prefix + ErrorText(std::current_exception()), 3);
+    }
+}
+
+} // namespace fidario

@@ -1,0 +1,202 @@
+#pragma once
+
+#include "core/html_view.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPropertyAnimation;
+class QPushButton;
+class QToolButton;
+
+namespace fidario
+{
+
+class FitLabel;
+class TFrmPrincipal;
+class ViewRecovery;
+struct SharedState;
+
+// The reading screen: one page in the content view (the paragraphs of an index entry, the
+// search page, the favorites or marked-readings page) under a title bar, with two slide-down
+// option menus and an overlay that shows a footnote, the share panel or the subjects of a
+// paragraph. It carries out the links of its pages and calls back into the main window for
+// every page and database operation. Opened modally by the main window's FormOpen and freed
+// when it closes.
+class TFrmDetalhe : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmDetalhe(TFrmPrincipal& main, QWidget* parent = nullptr);
+    ~TFrmDetalhe() override;
+
+    // Lays the screen out for its type (the main window's v_frm_Tp): the menu or text-size
+    // column, the search block and its subject row, the separator line, the highlight row of
+    // the reading menu.
+    void SetUpForType(const QString& type);
+    // Loads `page` into the content view (a page the view already shows is not loaded again).
+    void LoadContent(const QString& page);
+
+    // Refreshes the content view: rebuilds the page of the last key when a note or list was
+    // just closed, or reloads the stored page when `p_html_pronto`.
+    void AtualizaWebBrowser(bool p_volta, bool p_html_pronto);
+    // Rebuilds the content page through the main window and loads it.
+    void Consulta_Indice(bool p_volta);
+    void LetraMaior();
+    void LetraMenor();
+    void Pos_Marca_Leitura();
+    // Closes the overlay; with `p_atualiz_wb_cons` the content page is refreshed.
+    void Fim_ListaAssunto(bool p_atualiz_wb_cons);
+    // What the exit button does while the title bar is collapsed: bring it back.
+    void RestoreCollapsed();
+    // The back key: closes the overlay when it shows, else the screen.
+    void BackKey();
+
+    // The content view's and the note view's link handlers, with the address as reported.
+    void WB_ConsNavigationRequested(const QString& address);
+    void WB_NotaNavigationRequested(const QString& address);
+
+    HtmlView* WB_Cons = nullptr;
+    HtmlView* WB_Nota = nullptr;
+
+    // Screen fields.
+    QString v_nome_frame = QStringLiteral("Frame_Item_Lst_");
+    QList<QListWidgetItem*> Lst_Item;
+    QStringList v_array_frame_assunto;
+    bool v_ListaAssunto_criada = false;
+    bool v_exec_click_windows_det = false;
+    int v_exec_click_windows_cont_det = 0;
+    bool v_exec_click_windows_nota = false;
+    int v_exec_click_windows_cont_nota = 0;
+    QString v_num_pos_wb;
+    QString v_numero_cont_leit_mrc;
+    QString v_numero_cont_leit_int;
+    QString v_html_wb_nota_comp;
+    QString v_html_wb_nota;
+    QString v_url_num_comp;
+    QString v_url_desc_comp;
+    QString v_flag;
+    QString v_tp_fav;
+    QString v_res_pesq;
+    bool v_btn_faz_novo_ass = true;
+
+    // Controls, by the names the program uses.
+    QAction* Action_FechaOracao = nullptr;
+    QFrame* Panel_cabecalho = nullptr;
+    FitLabel* Lbl_Titulo = nullptr;
+    QToolButton* Btn_Sair = nullptr;
+    QWidget* Pnl_Cab_Menu_Princ = nullptr;
+    QToolButton* Btn_Voltar = nullptr;
+    FitLabel* Lbl_Titulo_Det = nullptr;
+    QToolButton* Btn_Menu = nullptr;
+    QWidget* GPL_Tam_Letra = nullptr;
+    QPushButton* Btn_Menos = nullptr; // "A-"
+    QPushButton* Btn_Mais = nullptr;  // "A+"
+    QToolButton* Btn_ShowHide_Pnl_Ind = nullptr;
+    QWidget* GPL_Pesq = nullptr;
+    QWidget* Row_Assunto = nullptr;
+    FitLabel* Lbl_Assunto = nullptr;
+    QComboBox* Cmb_Assunto = nullptr;
+    QLineEdit* Edt_Pesq = nullptr;
+    QToolButton* Btn_Limpa_Pesq = nullptr;
+    QFrame* Line_Separador = nullptr;
+    QWidget* Pnl_Menu = nullptr;
+    QWidget* Pnl_Menu_Fav = nullptr;
+    QWidget* Row_Realce_Fav = nullptr;
+    QCheckBox* Switch1 = nullptr;
+    QCheckBox* Switch2 = nullptr;
+    QCheckBox* Switch3 = nullptr;
+    QLabel* Lbl_Switch1 = nullptr;
+    QLabel* Lbl_Switch2 = nullptr;
+    QLabel* Lbl_Switch3 = nullptr;
+    QWidget* Rct_Lst_Assunto_Base = nullptr;
+    QFrame* Rct_Lista_Assunto = nullptr;
+    QToolButton* Btn_Img = nullptr;
+    FitLabel* Lbl_Tit_Inclui_Fav = nullptr;
+    QToolButton* SpBtn_Fechar = nullptr;
+    FitLabel* Lbl_Tit_Lst_Ass = nullptr;
+    QWidget* Pnl_Nota = nullptr;
+    QListWidget* Lst_Assunto = nullptr;
+    QPushButton* Btn_Novo_Assunto = nullptr;
+    QPushButton* Btn_Apagar = nullptr;
+    QPushButton* Btn_Sem_Assunto = nullptr;
+    QLabel* Lbl_Var_Num_Lista_Ass = nullptr;
+    QLabel* Lbl_Var_Url_Lista_Ass = nullptr;
+
+    QTimer Tmr_Entrada;
+    QTimer Tmr_Atual_WB_Cons;
+    QTimer Tmr_Posiciona_Num;
+
+    QPropertyAnimation* FA_Pnl_Menu = nullptr;
+    QPropertyAnimation* FA_Pnl_Menu_Fav = nullptr;
+    QPropertyAnimation* FA_Pnl_Cab_Menu_Princ = nullptr;
+
+    // The labels whose size follows the text size.
+    QList<QWidget*> SizedControls() const { return m_sized; }
+    // Whether the position timer is between its two pauses or in the pause after the scroll.
+    bool IsPositioning() const { return m_positionStep != 0; }
+
+    // The interval of one pause of the position timer, around its scroll.
+    static constexpr int kPositionPauseMs = 750;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+public Q_SLOTS:
+    void reject() override;
+
+private:
+    void BuildControls();
+    QWidget* BuildHeader();
+    QWidget* BuildTitleBar();
+    QWidget* BuildSearchBlock();
+    void BuildMenus(QGridLayout* stack);
+    void BuildOverlay();
+    void Creation();
+    QString BuildSharePage() const;
+
+    void Voltar();
+    void FormClose();
+    void Tmr_EntradaTimer();
+    void Tmr_Posiciona_NumTimer();
+    void PositionStep();
+    void Btn_MenuClick();
+    void Btn_ShowHide_Pnl_IndClick();
+    void SlideMenu(QWidget* panel, QPropertyAnimation* anim, bool open);
+    void StepTextSize(bool larger);
+    void ShowOverlay(const QString& title, const QString& notePage);
+    void SwitchRealce(QCheckBox* from);
+
+    void guarded(const QString& prefix, const std::function<void()>& action);
+
+    TFrmPrincipal& m_main;
+    SharedState& st;
+    std::unique_ptr<HtmlView> m_contentView;
+    std::unique_ptr<HtmlView> m_noteView;
+    std::unique_ptr<ViewRecovery> m_contentRecovery;
+    std::unique_ptr<ViewRecovery> m_noteRecovery;
+    QString m_shownPage; // the page last handed to the content view
+    QList<QWidget*> m_sized;
+    int m_positionStep = 0;
+    QTimer m_positionPause;
+    bool m_closing = false;
+};
+
+} // namespace fidario

@@ -1,0 +1,168 @@
+// Opening screens over the main window and the guards that keep a closing screen's last click
+// from being taken as a new command.
+
+#include "core/UFrmPrincipal.h"
+#include "screens/UFrmDetalhe.h"
+#include "screens/fit_label.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <exception>
+
+namespace fidario
+{
+
+namespace
+{
+
+// The screen types the detail screen shows in this version.
+bool DetailTypeAvailable(const QString& type)
+{
+    static const QStringList types{QStringLiteral("I"), QStringLiteral("G"), QStringLiteral("A"),
+                                   QStringLiteral("L")};
+    return types.contains(type);
+}
+
+bool IsIndexType(const QString& type)
+{
+    static const QStringList types{QStringLiteral("G"), QStringLiteral("I"), QStringLiteral("T"),
+                                   QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("S")};
+    return types.contains(type);
+}
+
+QString WithoutLeadingZeros(const QString& text)
+{
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    return ok && n >= 0 ? QString::number(n) : text;
+}
+
+} // namespace
+
+void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
+                             const QString& p_tit, const QString& p_pesq,
+                             const QString& p_fecha_frm_atual,
+                             const QString& p_numero_cont_leit_mrc,
+                             const QString& p_numero_cont_leit_int)
+{
+    guarded(QStringLiteral("Erro [P8]: "), [&] {
+        try {
+            st.v_exec_proc = true;
+            st.v_frm_Tp = p_assunto;
+            if (aForm != ScreenClass::TFrmDetalhe || !DetailTypeAvailable(p_assunto)) {
+                st.v_exec_proc = false;
+                st.v_frm_Tp.clear();
+                Toast(QStringLiteral("Esta tela ainda não está disponível nesta versão."), 3);
+                return;
+            }
+
+            std::unique_ptr<TFrmDetalhe> screen;
+            try {
+                screen = std::make_unique<TFrmDetalhe>(*this, this);
+            } catch (const std::exception& e) {
+                st.v_exec_proc = false;
+                Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+                return;
+            }
+            fActiveForm = screen.get();
+            if (!p_fecha_frm_atual.isEmpty()) {
+                fActiveForm_origem = screen.get();
+                st.v_frm_Tp_origem = p_assunto;
+            }
+
+            fActiveForm_det = screen.get();
+            screen->Lbl_Titulo_Det->setText(p_tit);
+            screen->v_numero_cont_leit_mrc = p_numero_cont_leit_mrc;
+            screen->v_numero_cont_leit_int = p_numero_cont_leit_int;
+            screen->SetUpForType(p_assunto);
+            if (!p_pesq.isEmpty() && p_pesq != QLatin1String("-3333")) {
+                const QString text = WithoutLeadingZeros(p_pesq);
+                screen->Edt_Pesq->setText(p_assunto == QLatin1String("PESQ")
+                                              ? text
+                                              : QStringLiteral("Pesquisa de Leitura Marcada: ") +
+                                                    text);
+            } else if (p_pesq == QLatin1String("-3333")) {
+                screen->Edt_Pesq->setText(QStringLiteral("Pesquisando Leituras Marcadas"));
+            }
+            if (IsIndexType(p_assunto)) {
+                if (!p_html.trimmed().isEmpty()) {
+                    st.v_html_det_ultima_cons = p_html;
+                    screen->LoadContent(p_html);
+                } else {
+                    // Built only: the screen that shows it is this one.
+                    const QString page = Consulta_Indice(
+                        Pages(), p_pesq, ScreenClass::None, p_assunto, p_numero_cont_leit_mrc,
+                        st.v_numero_cont_leit_int, true, false, QString());
+                    st.v_html_det_ultima_cons = page;
+                    screen->LoadContent(page);
+                }
+            }
+            st.v_frm_tp_ant = p_assunto;
+            fActiveForm_ant = screen.get();
+
+            screen->Panel_cabecalho->setVisible(true);
+            // Over the main window, filling it: maximised where a window manager does that.
+            screen->setGeometry(geometry());
+            screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
+            screen->exec();
+            // The screen has closed; it goes now, after its own handlers have returned.
+            screen.reset();
+        } catch (...) {
+            st.v_exec_proc = false;
+            throw;
+        }
+    });
+}
+
+void TFrmPrincipal::Tmr_Volta_Pra_PrincTimer()
+{
+    guarded(QStringLiteral("Erro [VLT_PRC]: "), [this] {
+        Tmr_Volta_Pra_Princ.stop();
+        st.v_Volta_Pra_Princ = QStringLiteral("OK");
+        st.v_Volta_Pra_Det = QStringLiteral("OK");
+        st.v_Volta_Pra_Cont_Leit_Mrc = QStringLiteral("OK");
+        st.v_exec_proc = false;
+    });
+}
+
+void TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer()
+{
+    guarded(QStringLiteral("Erro [VLT_DET]: "), [this] {
+        Tmr_Volta_Pra_Detalhe.stop();
+        st.v_Volta_Pra_Princ = QStringLiteral("OK");
+        st.v_Volta_Pra_Det = QStringLiteral("OK");
+        st.v_Volta_Pra_Cont_Leit_Mrc = QStringLiteral("OK");
+    });
+}
+
+void TFrmPrincipal::Tmr_Posiciona_NumTimer()
+{
+    // Ticks until a screen that closed back to the main screen asks for the label.
+    if (!st.v_pos_marca_leitura)
+        return;
+    try {
+        st.v_pos_marca_leitura = false;
+        Tmr_Posiciona_Num.stop();
+        // Locators are key digits (with the level markers); anything else is not put into a
+        // script.
+        auto isLocator = [](const QString& text) {
+            for (QChar c : text)
+                if (!c.isLetterOrNumber() || c.unicode() > 127)
+                    return false;
+            return true;
+        };
+        const QString previous = st.v_id_loc_ultimo_lido.trimmed();
+        if (!previous.isEmpty() && isLocator(previous))
+            WB_Indice->runScript(QStringLiteral("hide_pos_id_ind(\"") + previous +
+                                 QStringLiteral("\")"));
+        if (isLocator(st.v_localizador_ind))
+            WB_Indice->runScript(QStringLiteral("pos_id_ind(\"") + st.v_localizador_ind +
+                                 QStringLiteral("\")"));
+    } catch (...) {
+        // A label that cannot be put is not worth a notice.
+    }
+}
+
+} // namespace fidario

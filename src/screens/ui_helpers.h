@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+class QToolButton;
+class QWidget;
+
+namespace fidario
+{
+
+// Small pieces every screen is built from.
+
+// A picture of the screens' own (resources/icons/NAME.svg).
+QIcon svgIcon(const QString& name);
+// The same picture drawn at `size` for a sharp label on high-density screens.
+QPixmap svgPixmap(const QString& name, QSize size);
+// A flat button showing an icon; screen readers name it by its tooltip.
+QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
+                        int size = 34);
+// Text sizes are in device-independent pixels, as the design gives them ("size 21"); one step
+// of the text size is one unit. Sized labels (FitLabel) keep the size as their nominal one.
+void setFontSize(QWidget* w, int size);
+int fontSize(const QWidget* w);
+// Gives `w` a look of the style sheet ("btn_sair", "btn_desce", "cab_claro", …). An exit button
+// ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
+void SetLook(QWidget* w, const char* look,
+             const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
+
+} // namespace fidario

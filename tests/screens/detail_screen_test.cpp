@@ -1,0 +1,424 @@
+// The reading screen as the reader meets it from the index: opening an entry, notes and the
+// share notice in the overlay, text size, collapse, closing and the guards around it.
+
+#include "core/UFrmPrincipal.h"
+#include "screens/UFrmDetalhe.h"
+#include "screens/fit_label.h"
+#include "support/fake_html_view.h"
+#include "support/fakes.h"
+#include "support/temp_book.h"
+#include "support/wait.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace fidario;
+using fidario::test::FakeClock;
+using fidario::test::FakeHtmlView;
+using fidario::test::RecordingNotifier;
+using fidario::test::TempBook;
+using fidario::test::WaitFor;
+
+namespace
+{
+
+// "1.1 O homem é «capaz» de Deus" (paragraph 27 of the small book) as the engine reports it.
+const QString kEntryLink = QStringLiteral("http://0000100001000010000000000000000000000000.qlx/");
+// The prologue: paragraphs 1, 2 and 3; paragraph 2 cites note 1 of chapter (0,0,0).
+const QString kPrologueLink =
+    QStringLiteral("http://0000000000000000000000000000000000000000.qlx/");
+const QString kNoteLink = QStringLiteral("http://00000000000000100002.vnt/");
+
+class DetailScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        book = std::make_unique<TempBook>();
+        ASSERT_TRUE(book->ok());
+        MainWindowDeps deps;
+        deps.workingDir = book->workDir();
+        deps.clock = &clock;
+        deps.viewFactory = [this](QWidget*) {
+            auto v = std::make_unique<FakeHtmlView>();
+            views.push_back(v.get());
+            return v;
+        };
+        w = std::make_unique<TFrmPrincipal>(deps);
+        w->SetNotifier(&notifier);
+        w->StartUp();
+        w->show();
+        QCoreApplication::processEvents();
+        index()->finishLoad();
+        ASSERT_TRUE(WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }, 3000));
+    }
+
+    FakeHtmlView* index() const { return views.front(); }
+    TFrmDetalhe* screen() const { return qobject_cast<TFrmDetalhe*>(w->fActiveForm.data()); }
+    static FakeHtmlView* fake(HtmlView* v) { return static_cast<FakeHtmlView*>(v); }
+
+    // Runs `trigger`, which opens a screen modally, and `body` while that screen is open;
+    // closes the screen afterwards if `body` left it open.
+    void WhileOpen(const std::function<void()>& trigger,
+                   const std::function<void(TFrmDetalhe&)>& body)
+    {
+        // Polled: the opening lets events run before its screen exists.
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (ran || !screen() || !screen()->isVisible())
+                return;
+            ran = true;
+            poll.stop();
+            body(*screen());
+            if (screen())
+                screen()->Action_FechaOracao->trigger();
+        });
+        poll.start();
+        trigger();
+        EXPECT_TRUE(ran) << "no screen opened";
+    }
+
+    // Lets the return guard's timer open the index again.
+    void AfterGuard()
+    {
+        ASSERT_TRUE(WaitFor([&] { return w->st.v_Volta_Pra_Princ == QLatin1String("OK"); },
+                            3000));
+    }
+
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto& s : notifier.shown)
+            out << s.body;
+        return out;
+    }
+
+    // Answers the next message box and keeps its text.
+    void AnswerNextBox()
+    {
+        QTimer::singleShot(0, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    boxes << box->text();
+                    box->accept();
+                }
+        });
+    }
+
+    std::unique_ptr<TempBook> book;
+    FakeClock clock;
+    RecordingNotifier notifier;
+    std::vector<FakeHtmlView*> views;
+    std::unique_ptr<TFrmPrincipal> w;
+    QStringList boxes;
+};
+
+TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastReadLabel)
+{
+    QString shown;
+    QString type;
+    bool busyWhileOpen = false;
+    bool indexEnabled = true;
+    bool sizesShown = false, menuShown = true, searchShown = true;
+    WhileOpen([&] { index()->followLink(kEntryLink); },
+              [&](TFrmDetalhe& s) {
+                  shown = fake(s.WB_Cons)->lastPage();
+                  type = w->st.v_frm_Tp;
+                  busyWhileOpen = w->st.v_exec_proc;
+                  indexEnabled = index()->enabled;
+                  sizesShown = s.GPL_Tam_Letra->isVisibleTo(&s);
+                  menuShown = s.Btn_Menu->isVisibleTo(&s);
+                  searchShown = s.GPL_Pesq->isVisibleTo(&s);
+                  // The page the screen shows is the one kept for it, loaded once.
+                  EXPECT_EQ(fake(s.WB_Cons)->pages.size(), 1);
+                  EXPECT_TRUE(s.isModal());
+              });
+    EXPECT_TRUE(shown.contains(QStringLiteral("O desejo de Deus está inscrito")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("id_num27")));
+    EXPECT_EQ(shown, w->st.v_html_det_ultima_cons);
+    EXPECT_EQ(type, QStringLiteral("I"));
+    EXPECT_TRUE(busyWhileOpen);
+    EXPECT_FALSE(indexEnabled);
+    EXPECT_TRUE(sizesShown);
+    EXPECT_FALSE(menuShown);
+    EXPECT_FALSE(searchShown);
+
+    // Closed: the screen is gone, the state is back to the main screen, the index takes
+    // clicks again, and the guard holds links back for a moment.
+    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
+    EXPECT_TRUE(w->st.v_ind.isEmpty());
+    EXPECT_FALSE(w->st.v_exec_proc);
+    EXPECT_TRUE(index()->enabled);
+    EXPECT_EQ(w->st.v_Volta_Pra_Princ, QStringLiteral("PEND"));
+
+    // The last-read label goes before the entry opened (its locator: six fields and zeros).
+    const QString label = QStringLiteral("pos_id_ind(\"0000100001000010000000000000000000000000\")");
+    ASSERT_TRUE(WaitFor([&] { return index()->scripts.contains(label); }, 3000))
+        << index()->scripts.join(QLatin1Char('|')).toStdString();
+    AfterGuard();
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DetailScreenTest, TheLabelMovesFromTheEntryReadBefore)
+{
+    WhileOpen([&] { index()->followLink(kEntryLink); }, [](TFrmDetalhe&) {});
+    AfterGuard();
+    index()->scripts.clear();
+    WhileOpen([&] { index()->followLink(kPrologueLink); }, [](TFrmDetalhe&) {});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return index()->scripts.contains(
+                QStringLiteral("pos_id_ind(\"0000000000000000000000000000000000000000\")"));
+        },
+        3000));
+    EXPECT_EQ(index()->scripts.first(),
+              QStringLiteral("hide_pos_id_ind(\"0000100001000010000000000000000000000000\")"));
+}
+
+TEST_F(DetailScreenTest, LinksOnTheIndexAreHeldBackWhileAScreenClosesOrAPageIsBuilt)
+{
+    WhileOpen([&] { index()->followLink(kEntryLink); }, [](TFrmDetalhe&) {});
+    const size_t viewsAfterFirst = views.size();
+
+    // Within the guard: nothing opens, and the request is not even stopped.
+    const int stops = index()->stops;
+    index()->followLink(kPrologueLink);
+    EXPECT_EQ(views.size(), viewsAfterFirst);
+    EXPECT_EQ(index()->stops, stops);
+
+    // Busy building a page: the request is only stopped.
+    AfterGuard();
+    w->st.v_exec_proc = true;
+    index()->followLink(kPrologueLink);
+    EXPECT_EQ(views.size(), viewsAfterFirst);
+    EXPECT_EQ(index()->stops, stops + 1);
+    w->st.v_exec_proc = false;
+
+    // Once the guard has opened, the entry opens.
+    WhileOpen([&] { index()->followLink(kPrologueLink); }, [](TFrmDetalhe&) {});
+    EXPECT_GT(views.size(), viewsAfterFirst);
+}
+
+TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  FakeHtmlView* content = fake(s.WB_Cons);
+                  FakeHtmlView* note = fake(s.WB_Nota);
+                  ASSERT_TRUE(content->lastPage().contains(kNoteLink.chopped(1)));
+                  content->followLink(kNoteLink);
+                  EXPECT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
+                  EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Nota"));
+                  EXPECT_FALSE(s.Btn_Img->isVisibleTo(&s));
+                  EXPECT_FALSE(s.Lbl_Tit_Lst_Ass->isVisibleTo(&s));
+                  EXPECT_FALSE(content->visible);
+                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Cf. Jo 17, 3.")));
+                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("id_div_nota")));
+                  EXPECT_EQ(s.v_num_pos_wb, QStringLiteral("00002"));
+                  // The link is stopped and the view takes clicks again.
+                  EXPECT_TRUE(content->enabled);
+                  EXPECT_GE(content->stops, 1);
+
+                  // Escape closes the note first; the page is built again and the view
+                  // scrolls back to the paragraph after its two pauses.
+                  const int loads = content->pages.size();
+                  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                  QApplication::sendEvent(&s, &esc);
+                  EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+                  EXPECT_TRUE(content->visible);
+                  EXPECT_EQ(content->pages.size(), loads + 1);
+                  EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num2\"")));
+                  EXPECT_TRUE(s.isVisible());
+                  ASSERT_TRUE(WaitFor([&] { return s.IsPositioning(); }, 2000));
+                  // The window keeps answering during the pauses: this wait runs in them.
+                  EXPECT_FALSE(content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")));
+                  ASSERT_TRUE(WaitFor(
+                      [&] { return content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")); },
+                      3000));
+                  ASSERT_TRUE(WaitFor([&] { return !s.IsPositioning(); }, 2000));
+
+                  // A second Escape closes the screen.
+                  QApplication::sendEvent(&s, &esc);
+                  EXPECT_FALSE(s.isVisible());
+              });
+    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsable)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  FakeHtmlView* content = fake(s.WB_Cons);
+                  FakeHtmlView* note = fake(s.WB_Nota);
+
+                  // A note link with letters where digits belong: the note view says so.
+                  content->followLink(QStringLiteral("http://000a0000000000100002.vnt/"));
+                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")));
+                  s.SpBtn_Fechar->click();
+                  EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+
+                  // Unknown codes and index links are ignored; the view is stopped and enabled.
+                  for (const QString& link :
+                       {QStringLiteral("http://12345.xyz/"), kEntryLink,
+                        QStringLiteral("http://compartilhar.ewa/")}) {
+                      const int stops = content->stops;
+                      const int loads = content->pages.size();
+                      content->followLink(link);
+                      EXPECT_EQ(content->stops, stops + 1) << link.toStdString();
+                      EXPECT_TRUE(content->enabled);
+                      EXPECT_EQ(content->pages.size(), loads);
+                      EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+                  }
+                  // Favorite and mark icons are recognised and do nothing yet.
+                  content->followLink(QStringLiteral("http://2.ifv/"));
+                  EXPECT_TRUE(content->enabled);
+
+                  // An empty address gives the message box.
+                  AnswerNextBox();
+                  content->followLink(QStringLiteral("  "));
+                  EXPECT_EQ(boxes, QStringList{QStringLiteral("Parâmetros da consulta inválidos!")});
+
+                  // While an integral reading closes, links are not taken at all.
+                  w->st.v_Volta_Pra_Det = QStringLiteral("PEND");
+                  const int stops = content->stops;
+                  content->followLink(kNoteLink);
+                  EXPECT_EQ(content->stops, stops);
+                  EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+                  w->st.v_Volta_Pra_Det = QStringLiteral("OK");
+
+                  // The tips link runs its page function.
+                  content->followLink(QStringLiteral("http://dicapesq.dic/"));
+                  EXPECT_EQ(content->scripts.last(), QStringLiteral("hab_dica()"));
+              });
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DetailScreenTest, ShareShowsTheNoticeInTheOverlay)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  fake(s.WB_Cons)->followLink(QStringLiteral("http://00002http//A Igr.cmp"));
+                  EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Compartilhar por:"));
+                  EXPECT_TRUE(fake(s.WB_Nota)->lastPage().contains(QStringLiteral(
+                      "Nesta versão o recurso de compartilhamento está indisponível para Windows!")));
+                  EXPECT_EQ(s.v_url_num_comp, QStringLiteral("00002"));
+                  EXPECT_FALSE(w->Btn_Sair->isVisibleTo(w.get()));
+                  s.SpBtn_Fechar->click();
+                  EXPECT_TRUE(w->Btn_Sair->isVisibleTo(w.get()));
+              });
+}
+
+TEST_F(DetailScreenTest, TextSizeStepsReachThePageTheNoteAndTheLabels)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  const int title = s.Lbl_Titulo_Det->NominalPixelSize();
+                  s.Btn_Mais->click();
+                  EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1.1"));
+                  EXPECT_TRUE(fake(s.WB_Cons)->scripts.contains(
+                      QStringLiteral("mais_letra(\"id_div_pesq\",\"1.1\")")));
+                  EXPECT_TRUE(fake(s.WB_Nota)->scripts.contains(
+                      QStringLiteral("mais_letra(\"id_div_nota\",\"1.1\")")));
+                  EXPECT_EQ(s.Lbl_Titulo_Det->NominalPixelSize(), title + 1);
+                  // The kept page comes back at the new size.
+                  EXPECT_TRUE(w->st.v_html_det_ultima_cons.contains(
+                      QStringLiteral("id=\"id_div_pesq\" style=\"font-size: 1.1em;")));
+
+                  // At the smallest size "A-" changes nothing more.
+                  for (int i = 0; i < 20; ++i)
+                      s.Btn_Menos->click();
+                  EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("0.5"));
+                  EXPECT_EQ(s.Lbl_Titulo_Det->NominalPixelSize(), title - 5);
+              });
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(DetailScreenTest, TheExitButtonRestoresACollapsedTitleBarOrEndsTheProgram)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  s.Btn_ShowHide_Pnl_Ind->click();
+                  EXPECT_EQ(w->Btn_Sair->property("look").toString(), QStringLiteral("btn_desce"));
+                  EXPECT_EQ(s.Btn_Sair->property("look").toString(), QStringLiteral("btn_desce"));
+                  EXPECT_FALSE(s.Pnl_Cab_Menu_Princ->isEnabled());
+                  ASSERT_TRUE(WaitFor([&] { return !s.Pnl_Cab_Menu_Princ->isVisible(); }, 2000));
+
+                  // The exit button brings the bar back instead of ending the program.
+                  s.Btn_Sair->click();
+                  EXPECT_TRUE(s.isVisible());
+                  EXPECT_TRUE(s.Pnl_Cab_Menu_Princ->isVisible());
+                  EXPECT_TRUE(s.Pnl_Cab_Menu_Princ->isEnabled());
+                  EXPECT_EQ(s.Btn_Sair->property("look").toString(), QStringLiteral("btn_sair"));
+                  EXPECT_EQ(w->Btn_Sair->property("look").toString(), QStringLiteral("btn_sair"));
+              });
+    EXPECT_TRUE(w->isVisible());
+
+    // With the bar shown it ends the program: the screen closes and the window after it.
+    AfterGuard();
+    clock.now = clock.now.addSecs(5);
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) { s.Btn_Sair->click(); });
+    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
+}
+
+TEST_F(DetailScreenTest, AScreenWithAStoppedAtNumberGoesToTheReadingMarker)
+{
+    const QString page = QStringLiteral("<html><body>marcador</body></html>");
+    w->st.v_pos_marca_leitura = true;
+    WhileOpen(
+        [&] {
+            w->FormOpen(ScreenClass::TFrmDetalhe, page, QStringLiteral("G"), QString(), QString(),
+                        QStringLiteral("G"), QStringLiteral("27"), QString());
+        },
+        [&](TFrmDetalhe& s) {
+            ASSERT_TRUE(WaitFor(
+                [&] { return fake(s.WB_Cons)->scripts.contains(QStringLiteral("pos_marca_leitura()")); },
+                3000));
+            EXPECT_FALSE(w->st.v_pos_marca_leitura);
+            EXPECT_EQ(w->fActiveForm_origem, &s);
+            EXPECT_EQ(w->st.v_frm_Tp_origem, QStringLiteral("G"));
+            EXPECT_EQ(w->fActiveForm_det, &s);
+        });
+}
+
+TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
+{
+    w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("FAV"),
+                QStringLiteral("Favoritos"), QString(), QString(), QString(), QString());
+    w->FormOpen(ScreenClass::TFrmDetalhe_Leit_Int, QStringLiteral("<p>x</p>"),
+                QStringLiteral("T"), QString(), QString(), QStringLiteral("T"), QString(),
+                QString());
+    EXPECT_EQ(notices(),
+              QStringList(2, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
+    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_FALSE(w->st.v_exec_proc);
+    EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
+}
+
+TEST_F(DetailScreenTest, ABookThatCannotBeOpenedIsToldInTheScreen)
+{
+    QFile::remove(book->dbPath());
+    QString shown;
+    WhileOpen([&] { index()->followLink(kEntryLink); },
+              [&](TFrmDetalhe& s) { shown = fake(s.WB_Cons)->lastPage(); });
+    EXPECT_EQ(shown, QStringLiteral("Não foi possível conectar o banco de dados!"));
+    EXPECT_TRUE(index()->enabled);
+}
+
+} // namespace
