@@ -1,10 +1,12 @@
 // Opening an entry to read: the real program on the full demo book clicks an entry of the
 // brief index in its index view and reports when the entry's page has loaded in the reading
 // screen (fidario --open-entry KEY). Two times are taken inside the program: from the click
-// to the page loaded, and from the link reported by the view to the page loaded.
+// to the page loaded, and from the link reported by the view to the page loaded. Each entry is
+// opened with the action icons written into the page as data: addresses, as the program does,
+// and served under the program's page scheme (fidario --icons-served).
 //
 // Usage: reading_bench [--runs N] [KEY ...]   (5 runs of each key by default; without keys,
-// the largest entry of the brief index and an entry of about 50 paragraphs)
+// the largest entry of the brief index and one of 43 paragraphs)
 
 #include "bench_book.h"
 
@@ -25,17 +27,20 @@ struct Run {
     long long bytes = 0;
 };
 
-Run OpenEntry(const QString& key, const QString& workDir)
+Run OpenEntry(const QString& key, const QString& workDir, bool iconsServed)
 {
     QProcess p;
     p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(FIDARIO_EXE), {QStringLiteral("--open-entry"), key});
+    QStringList args{QStringLiteral("--open-entry"), key};
+    if (iconsServed)
+        args << QStringLiteral("--icons-served");
+    p.start(QStringLiteral(FIDARIO_EXE), args);
     Run run;
     if (!p.waitForFinished(180000) || p.exitCode() != 0)
         return run;
     static const QRegularExpression line(QStringLiteral(
         "entry page loaded: ([0-9.]+) ms from the click, ([0-9.]+) ms from the link followed, "
-        "page of ([0-9]+) bytes"));
+        "laid out [-0-9.]+ ms from the click, page of ([0-9]+) bytes"));
     const auto m = line.match(QString::fromUtf8(p.readAllStandardOutput()));
     if (m.hasMatch()) {
         run.fromClick = m.captured(1).toDouble();
@@ -80,13 +85,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "reading_bench: no demo book\n");
         return 1;
     }
-    OpenEntry(keys.first(), dir); // fills the file cache
+    OpenEntry(keys.first(), dir, false); // fills the file cache
 
-    for (const QString& key : std::as_const(keys)) {
+    // Each key with the action icons written into the page as data: addresses (as the program
+    // runs) and served under the page scheme.
+    for (const QString& key : std::as_const(keys))
+    for (const bool served : {false, true}) {
+        const char* how = served ? "icons served" : "icons as data";
         std::vector<double> click, link;
         long long bytes = 0;
         for (int i = 0; i < runs; ++i) {
-            const Run r = OpenEntry(key, dir);
+            const Run r = OpenEntry(key, dir, served);
             if (r.fromClick < 0) {
                 std::fprintf(stderr, "reading_bench: the entry %s did not open\n",
                              key.toLatin1().constData());
@@ -95,13 +104,13 @@ int main(int argc, char** argv)
             click.push_back(r.fromClick);
             link.push_back(r.fromLink);
             bytes = r.bytes;
-            std::printf("%s  run %d: %7.1f ms from the click, %7.1f ms from the link\n",
-                        key.toLatin1().constData(), i + 1, r.fromClick, r.fromLink);
+            std::printf("%s  %s  run %d: %7.1f ms from the click, %7.1f ms from the link\n",
+                        key.toLatin1().constData(), how, i + 1, r.fromClick, r.fromLink);
             std::fflush(stdout);
         }
-        std::printf("%s  median: %.1f ms from the click, %.1f ms from the link; page of %lld "
-                    "bytes\n",
-                    key.toLatin1().constData(), Median(click), Median(link), bytes);
+        std::printf("%s  %s  median: %.1f ms from the click, %.1f ms from the link; page of "
+                    "%lld bytes\n",
+                    key.toLatin1().constData(), how, Median(click), Median(link), bytes);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "app/dbus_notifier.h"
 #include "app/webengine_html_view.h"
 #include "core/UFrmPrincipal.h"
+#include "screens/UFrmDetalhe.h"
+#include "pages/page_icons.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -24,12 +26,18 @@ int main(int argc, char** argv)
     // quit when its page has loaded in the reading screen, saying how long it took (the
     // reading benchmark).
     QString openEntry;
+    bool iconsServed = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--exit-after-start") == 0)
             exitAfterStart = true;
         else if (std::strcmp(argv[i], "--open-entry") == 0 && i + 1 < argc)
             openEntry = QString::fromLatin1(argv[++i]);
+        else if (std::strcmp(argv[i], "--icons-served") == 0)
+            iconsServed = true;
     }
+    // The pages carry their action icons as data: addresses; "--icons-served" has the views
+    // serve them under the page scheme instead (the reading benchmark compares the two).
+    SetActionIconSource(iconsServed ? IconSource::PageScheme : IconSource::DataAddress);
 
     // No bus is started for a desktop that names none; the notices then go into the window.
     const bool sessionBus = SessionBusNamed();
@@ -82,25 +90,50 @@ int main(int argc, char** argv)
         auto clicked = std::make_shared<QElapsedTimer>();
         auto followed = std::make_shared<QElapsedTimer>();
         auto once = std::make_shared<bool>(false);
-        QObject::connect(w.get(), &TFrmPrincipal::indexPageLoaded, &app, [&w, openEntry, clicked,
-                                                                          once] {
-            if (*once)
+        // The click comes once start-up is wholly done (the switches read, the general index
+        // built), as a reader's would.
+        auto ready = std::make_shared<QTimer>();
+        ready->setInterval(50);
+        QObject::connect(ready.get(), &QTimer::timeout, &app, [&w, openEntry, clicked, ready] {
+            if (w->Tmr_Entra_Princ.isActive() || w->st.v_html_indice_geral.isEmpty())
                 return;
-            *once = true;
+            ready->stop();
             clicked->start();
             w->WB_Indice->runScript(QStringLiteral("document.querySelector('a[href=\"http://") +
                                     openEntry + QStringLiteral(".qlx\"]').click()"));
         });
+        QObject::connect(w.get(), &TFrmPrincipal::indexPageLoaded, &app, [ready, once] {
+            if (*once)
+                return;
+            *once = true;
+            ready->start();
+        });
         QObject::connect(w.get(), &TFrmPrincipal::indexEntryFollowed, &app,
                          [followed] { followed->start(); });
+        // Loaded, then laid out: the time to the page's layout is read in the page itself, by
+        // a script that needs the layout done.
         QObject::connect(w.get(), &TFrmPrincipal::detailPageLoaded, &app, [&w, clicked, followed] {
-            std::printf("fidario: entry page loaded: %.1f ms from the click, %.1f ms from the "
-                        "link followed, page of %lld bytes\n",
-                        static_cast<double>(clicked->nsecsElapsed()) / 1e6,
-                        static_cast<double>(followed->nsecsElapsed()) / 1e6,
-                        static_cast<long long>(w->st.v_html_det_ultima_cons.toUtf8().size()));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+            const double loadedClick = static_cast<double>(clicked->nsecsElapsed()) / 1e6;
+            const double loadedLink = static_cast<double>(followed->nsecsElapsed()) / 1e6;
+            const long long bytes = w->st.v_html_det_ultima_cons.toUtf8().size();
+            auto* screen = qobject_cast<TFrmDetalhe*>(w->fActiveForm.data());
+            auto* view = screen ? qobject_cast<WebEngineHtmlView*>(screen->WB_Cons) : nullptr;
+            auto report = [=](double laidOut) {
+                std::printf("fidario: entry page loaded: %.1f ms from the click, %.1f ms from the "
+                            "link followed, laid out %.1f ms from the click, page of %lld "
+                            "bytes\n",
+                            loadedClick, loadedLink, laidOut, bytes);
+                std::fflush(stdout);
+                QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+            };
+            if (!view) {
+                report(-1);
+                return;
+            }
+            view->evaluateScript(QStringLiteral("document.body.offsetHeight"),
+                                 [report, clicked](const QVariant&) {
+                                     report(static_cast<double>(clicked->nsecsElapsed()) / 1e6);
+                                 });
         });
         QTimer::singleShot(120000, &app, [] {
             std::fputs("fidario: the entry did not open within 120 s\n", stderr);

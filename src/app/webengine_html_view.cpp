@@ -1,5 +1,7 @@
 #include "app/webengine_html_view.h"
 
+#include "pages/page_icons.h"
+
 #include <QColor>
 
 #include <QBuffer>
@@ -39,6 +41,24 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
+        // The action icons of the pages: "fidario:icone/NAME.png", which the engine resolves
+        // against the page's own address ("fidario:page/icone/NAME.png").
+        const QString path = job->requestUrl().path();
+        if (path.endsWith(QLatin1String(".png")) &&
+            (path.startsWith(QLatin1String("icone/")) ||
+             path.startsWith(QLatin1String("page/icone/")))) {
+            const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+            const QByteArray png = ActionIconPng(file.chopped(4));
+            if (png.isEmpty()) {
+                job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+                return;
+            }
+            auto* buffer = new QBuffer(job);
+            buffer->setData(png);
+            buffer->open(QIODevice::ReadOnly);
+            job->reply(QByteArrayLiteral("image/png"), buffer);
+            return;
+        }
         const auto it = Pages().constFind(job->requestUrl().adjusted(QUrl::RemoveFragment));
         if (it == Pages().constEnd()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace fidario
@@ -19,9 +20,20 @@ enum class ActionIcon {
     IntegralReading,
 };
 
+// How the pictures reach a page: written into it as data: addresses (pages that must stand on
+// their own, as fidario-export prints them), or as short addresses under the program's page
+// scheme, "fidario:icone/NAME.png", which the view serves and the engine fetches once per
+// picture instead of decoding every copy written into a page of megabytes.
+enum class IconSource { DataAddress, PageScheme };
+void SetActionIconSource(IconSource source);
+IconSource ActionIconSource();
+
 // The address a page writes in an icon's src="…". Every page takes its action icons from
-// here, so how the pictures reach the view is decided in this one place: today each is a
-// data: address of its PNG, encoded once.
+// here, so how the pictures reach the view is decided in this one place.
 const QString& ActionIconUrl(ActionIcon icon);
+
+// The PNG served for an icon's address under the page scheme, by the NAME in it; empty for a
+// name that is no icon's.
+QByteArray ActionIconPng(const QString& name);
 
 } // namespace fidario

@@ -216,13 +216,17 @@ void TFrmDetalhe::BuildControls()
     m_noteRecovery->setErrorSink([this](const QString& message) {
         m_main.Toast(QStringLiteral("Erro[P73]: ") + message, 3);
     });
-    connect(WB_Cons, &HtmlView::loadFailed, this, [this] { m_contentRecovery->OnLoadFailed(); });
+    connect(WB_Cons, &HtmlView::loadFailed, this, [this] {
+        ShowLoadedContent();
+        m_contentRecovery->OnLoadFailed();
+    });
     connect(WB_Nota, &HtmlView::loadFailed, this, [this] { m_noteRecovery->OnLoadFailed(); });
     connect(WB_Cons, &HtmlView::loadFinished, this, [this] {
         guarded(QStringLiteral("Erro [44]: "), [this] {
             Tmr_Entrada.start();
             m_contentRecovery->OnLoadFinished();
         });
+        ShowLoadedContent();
         Q_EMIT m_main.detailPageLoaded();
     });
     connect(WB_Nota, &HtmlView::loadFinished, this, [this] {
@@ -701,15 +705,33 @@ void TFrmDetalhe::SetUpForType(const QString& type)
 void TFrmDetalhe::LoadContent(const QString& page)
 {
     m_shownPage = page;
+    // A large page is laid out once, when it has come in whole, instead of again at every
+    // piece the engine has parsed: its view stays hidden until then. On the largest entries
+    // this halves the wait.
+    if (page.size() > kLaidOutWholeChars) {
+        m_hiddenWhileLoading = true;
+        WB_Cons->setVisible(false);
+    }
     WB_Cons->loadHtml(page);
+}
+
+void TFrmDetalhe::ShowLoadedContent()
+{
+    if (!m_hiddenWhileLoading)
+        return;
+    m_hiddenWhileLoading = false;
+    if (!Rct_Lst_Assunto_Base->isVisible())
+        WB_Cons->setVisible(true);
 }
 
 void TFrmDetalhe::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The page FormOpen handed over is on its way; anything newer is loaded now.
-    if (st.v_html_det_ultima_cons != m_shownPage && !st.v_html_det_ultima_cons.isEmpty())
-        LoadContent(st.v_html_det_ultima_cons);
+    // The kept page is loaded once the window has its size, right after it is shown.
+    QTimer::singleShot(0, this, [this] {
+        if (st.v_html_det_ultima_cons != m_shownPage && !st.v_html_det_ultima_cons.isEmpty())
+            LoadContent(st.v_html_det_ultima_cons);
+    });
 }
 
 void TFrmDetalhe::Tmr_EntradaTimer()
@@ -916,7 +938,8 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
     } catch (...) {
         failure = std::current_exception();
     }
-    WB_Cons->setVisible(true);
+    // Shown again, or as soon as its new page is in.
+    WB_Cons->setVisible(!m_hiddenWhileLoading);
     if (failure)
         m_main.Toast(QStringLiteral("Erro [48]: ") + ErrorText(failure), 3);
 }

@@ -153,6 +153,8 @@ public:
 
     // The interval of one pause of the position timer, around its scroll.
     static constexpr int kPositionPauseMs = 750;
+    // Pages longer than this are shown once they have loaded whole.
+    static constexpr qsizetype kLaidOutWholeChars = 256 * 1024;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -183,6 +185,7 @@ private:
     void StepTextSize(bool larger);
     void ShowOverlay(const QString& title, const QString& notePage);
     void SwitchRealce(QCheckBox* from);
+    void ShowLoadedContent();
 
     void guarded(const QString& prefix, const std::function<void()>& action);
 
@@ -197,6 +200,7 @@ private:
     int m_positionStep = 0;
     QTimer m_positionPause;
     bool m_closing = false;
+    bool m_hiddenWhileLoading = false;
 };
 
 } // namespace fidario

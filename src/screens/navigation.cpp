@@ -87,16 +87,16 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
                 screen->Edt_Pesq->setText(QStringLiteral("Pesquisando Leituras Marcadas"));
             }
             if (IsIndexType(p_assunto)) {
+                // The screen loads the kept page once it is shown at its full size: a page of
+                // megabytes is laid out once, not once more when the window grows.
                 if (!p_html.trimmed().isEmpty()) {
                     st.v_html_det_ultima_cons = p_html;
-                    screen->LoadContent(p_html);
                 } else {
                     // Built only: the screen that shows it is this one.
                     const QString page = Consulta_Indice(
                         Pages(), p_pesq, ScreenClass::None, p_assunto, p_numero_cont_leit_mrc,
                         st.v_numero_cont_leit_int, true, false, QString());
                     st.v_html_det_ultima_cons = page;
-                    screen->LoadContent(page);
                 }
             }
             st.v_frm_tp_ant = p_assunto;

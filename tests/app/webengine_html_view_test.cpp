@@ -1,4 +1,5 @@
 #include "app/webengine_html_view.h"
+#include "pages/page_icons.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,26 @@ TEST_F(WebEngineHtmlViewTest, LoadsAPageOfFourMegabytes)
         Eval(QStringLiteral("document.body.lastElementChild.textContent")).toString(),
         QStringLiteral("%1. A acção do baptismo é o fundamento de toda a vida.").arg(paragraphs));
     EXPECT_EQ(Eval(QStringLiteral("document.body.textContent.indexOf('\\uFFFD')")).toInt(), -1);
+}
+
+TEST_F(WebEngineHtmlViewTest, ServesTheActionIconsUnderThePageScheme)
+{
+    SetActionIconSource(IconSource::PageScheme);
+    const QString share = ActionIconUrl(ActionIcon::Share);
+    SetActionIconSource(IconSource::DataAddress);
+    ASSERT_TRUE(share.startsWith(QStringLiteral("fidario:icone/"))) << share.toStdString();
+    // Many copies of one icon, and an address that names no icon.
+    QString body;
+    for (int i = 0; i < 50; ++i)
+        body += QStringLiteral("<img class='i' src=\"") + share + QStringLiteral("\">");
+    body += QStringLiteral("<img id='none' src=\"fidario:icone/nada.png\">");
+    Load(Page(body));
+    EXPECT_EQ(Eval(QStringLiteral("[...document.querySelectorAll('img.i')].filter(i => "
+                                  "i.complete && i.naturalWidth === 23).length"))
+                  .toInt(),
+              50);
+    EXPECT_EQ(Eval(QStringLiteral("document.getElementById('none').naturalWidth")).toInt(), 0);
+    EXPECT_TRUE(requests.isEmpty());
 }
 
 TEST_F(WebEngineHtmlViewTest, OnlyTheLastOfTwoQuickLoadsFinishes)

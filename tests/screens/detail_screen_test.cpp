@@ -135,6 +135,8 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
     bool sizesShown = false, menuShown = true, searchShown = true;
     WhileOpen([&] { index()->followLink(kEntryLink); },
               [&](TFrmDetalhe& s) {
+                  // Loaded as soon as the screen is shown.
+                  ASSERT_TRUE(WaitFor([&] { return !fake(s.WB_Cons)->pages.isEmpty(); }, 2000));
                   shown = fake(s.WB_Cons)->lastPage();
                   type = w->st.v_frm_Tp;
                   busyWhileOpen = w->st.v_exec_proc;
@@ -219,6 +221,7 @@ TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph
               [&](TFrmDetalhe& s) {
                   FakeHtmlView* content = fake(s.WB_Cons);
                   FakeHtmlView* note = fake(s.WB_Nota);
+                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
                   ASSERT_TRUE(content->lastPage().contains(kNoteLink.chopped(1)));
                   content->followLink(kNoteLink);
                   EXPECT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
@@ -265,6 +268,7 @@ TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsa
               [&](TFrmDetalhe& s) {
                   FakeHtmlView* content = fake(s.WB_Cons);
                   FakeHtmlView* note = fake(s.WB_Nota);
+                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
 
                   // A note link with letters where digits belong: the note view says so.
                   content->followLink(QStringLiteral("http://000a0000000000100002.vnt/"));
@@ -397,6 +401,34 @@ TEST_F(DetailScreenTest, AScreenWithAStoppedAtNumberGoesToTheReadingMarker)
         });
 }
 
+TEST_F(DetailScreenTest, ALargePageShowsOnceItHasLoadedWhole)
+{
+    const QString large = QStringLiteral("<html><body>") +
+                          QString(TFrmDetalhe::kLaidOutWholeChars, QLatin1Char('x')) +
+                          QStringLiteral("</body></html>");
+    WhileOpen(
+        [&] {
+            w->FormOpen(ScreenClass::TFrmDetalhe, large, QStringLiteral("I"), QString(), QString(),
+                        QStringLiteral("I"), QString(), QString());
+        },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            EXPECT_EQ(content->lastPage(), large);
+            EXPECT_FALSE(content->visible);
+            content->finishLoad();
+            EXPECT_TRUE(content->visible);
+
+            // Loaded behind the note, it stays hidden until the note is closed.
+            content->followLink(kNoteLink);
+            s.LoadContent(large);
+            content->finishLoad();
+            EXPECT_FALSE(content->visible);
+            s.SpBtn_Fechar->click();
+            EXPECT_TRUE(content->visible);
+        });
+}
+
 TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
 {
     w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("FAV"),
@@ -416,7 +448,10 @@ TEST_F(DetailScreenTest, ABookThatCannotBeOpenedIsToldInTheScreen)
     QFile::remove(book->dbPath());
     QString shown;
     WhileOpen([&] { index()->followLink(kEntryLink); },
-              [&](TFrmDetalhe& s) { shown = fake(s.WB_Cons)->lastPage(); });
+              [&](TFrmDetalhe& s) {
+                  WaitFor([&] { return !fake(s.WB_Cons)->pages.isEmpty(); }, 2000);
+                  shown = fake(s.WB_Cons)->lastPage();
+              });
     EXPECT_EQ(shown, QStringLiteral("Não foi possível conectar o banco de dados!"));
     EXPECT_TRUE(index()->enabled);
 }
