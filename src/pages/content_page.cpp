@@ -321,8 +321,10 @@ const QString& headStart()
 {
     static const QString text =
         QStringLiteral("<html><head>") + ViewportLine() + IconToggleScript() + ViewScript() +
-        LinkStyle(QStringLiteral("body{color: #663300 !important; background-image: url(\"") +
-                  BackgroundPictureUrl() + QStringLiteral("\");}")) +
+        // Links lose their underline but keep their colour: note numbers stand out in blue.
+        QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none;}"
+                       "body{color: #663300 !important; background-image: url(\"") +
+        BackgroundPictureUrl() + QStringLiteral("\");}</style>") +
         QStringLiteral("</head><body>");
     return text;
 }

@@ -82,7 +82,7 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
     }));
 
     // While the entry's screen is open (modally), look into it and close it.
-    QString firstParagraph, noteText, noteTitle;
+    QString firstParagraph, noteText, noteTitle, noteColour;
     bool overlayClosed = false;
     // Polled: the opening lets events run before its screen exists.
     QTimer poll;
@@ -101,6 +101,9 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
                 "(document.querySelector('[id^=id_num]') || {id: ''}).id")).toString();
             return !firstParagraph.isEmpty();
         }, 20000);
+        // Note numbers are blue links among the brown text.
+        noteColour = evaluate(*content, QStringLiteral(
+            "getComputedStyle(document.querySelector('a[href$=\".vnt\"]')).color")).toString();
         // A note link, followed as a click does.
         evaluate(*content, QStringLiteral("document.querySelector('a[href$=\".vnt\"]').click()"));
         WaitFor([&] {
@@ -123,6 +126,7 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
               QStringLiteral("0000100001000010000000000000000000000000.qlx/"));
     EXPECT_EQ(firstParagraph, QStringLiteral("id_num27"));
     EXPECT_EQ(noteTitle, QStringLiteral("Nota"));
+    EXPECT_EQ(noteColour, QStringLiteral("rgb(0, 0, 238)"));
     EXPECT_FALSE(noteText.contains(QStringLiteral("Nenhum registro")));
     EXPECT_TRUE(overlayClosed);
 

@@ -362,7 +362,7 @@ TEST(ContentPage, PrologueHeadingOnlyWhenThePageStartsWithThePrologue)
     EXPECT_EQ(paragraphs(part), QList<int>{27});
     EXPECT_FALSE(part.contains(QStringLiteral("Prólogo")));
     EXPECT_TRUE(part.contains(QStringLiteral("<br><label style=\"font-size: 1.2em;\">PRIMEIRA "
-                                             "PARTE<br>A PROFISSÃO DA FÉ</label>")));
+                                             "PARTE<br>A PROFISSÃO DA FÉ<br></label>")));
 }
 
 TEST(ContentPage, SummaryHeadingOncePerStructureHeading)

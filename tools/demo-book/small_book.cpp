@@ -59,7 +59,8 @@
 //
 // Headings: the parts 1–4, sections (1,1) (1,2) (2,2) (3,1) (3,2) (4,1) (4,2) and chapters
 // (1,1,1–3) (1,2,1–3) (2,2,1–4) (3,1,1–4) (3,2,2) (4,1,1) with the texts of PartHeading,
-// SectionHeading and ChapterHeading (e.g. "PRIMEIRA PARTE<br>A PROFISSÃO DA FÉ"); articles
+// SectionHeading and ChapterHeading, each ending in "<br>" (e.g. "PRIMEIRA PARTE<br>A
+// PROFISSÃO DA FÉ<br>"); articles
 // (1,1,3,2) "Nós cremos", (1,2,1,1) "«Creio em Deus Pai todo-poderoso, Criador do céu e da
 // terra»", (1,2,3,1) "«Creio no Espírito Santo»", (3,1,3,3) "A Igreja, mãe e mestra",
 // (3,2,2,3) "O sexto mandamento", (4,2,0,3) "Os sete pedidos"; paragraph group (1,2,1,1,1)

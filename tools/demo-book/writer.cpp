@@ -401,7 +401,10 @@ void WriteBook(Db& db, const Book& book)
             QVariantList values;
             for (int i = 0; i <= h.level; ++i)
                 values << codes[i];
-            values << h.html << PlainText(h.html);
+            // Part, section and chapter headings end their line, as the book writes them:
+            // pages set them side by side in line-level labels.
+            const bool endsLine = h.level <= 2;
+            values << (endsLine ? h.html + QStringLiteral("<br>") : h.html) << PlainText(h.html);
             byLevel[h.level]->Run(values);
         }
     }
