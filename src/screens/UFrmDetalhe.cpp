@@ -10,6 +10,7 @@
 #include "screens/ui_helpers.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -132,6 +133,7 @@ TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
     connect(&m_positionPause, &QTimer::timeout, this, &TFrmDetalhe::PositionStep);
 
     BuildControls();
+    qApp->installEventFilter(this);
     guarded(QStringLiteral("Erro [28]: "), [this] { Creation(); });
 }
 
@@ -183,7 +185,7 @@ void TFrmDetalhe::BuildControls()
     col->addWidget(viewBox, 1);
     stack->addWidget(page, 0, 0);
 
-    BuildMenus(stack);
+    BuildMenus();
     BuildOverlay();
 
     Lbl_Var_Num_Lista_Ass = new QLabel(this);
@@ -386,7 +388,7 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     return GPL_Pesq;
 }
 
-void TFrmDetalhe::BuildMenus(QGridLayout* stack)
+void TFrmDetalhe::BuildMenus()
 {
     auto label = [this](const QString& text) {
         auto* l = new FitLabel(text);
@@ -495,15 +497,9 @@ void TFrmDetalhe::BuildMenus(QGridLayout* stack)
         });
     });
 
-    // The menus hang from the title bar, over the page.
-    auto* menus = new QWidget;
-    menus->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    auto* ml = new QVBoxLayout(menus);
-    ml->setContentsMargins(0, 62 + kTitleBarHeight, 0, 0);
-    ml->setSpacing(0);
-    ml->addWidget(Pnl_Menu);
-    ml->addWidget(Pnl_Menu_Fav);
-    stack->addWidget(menus, 0, 0, Qt::AlignTop);
+    // The menus hang from the title bar over the page; they are placed by PlaceMenus.
+    for (QWidget* p : {Pnl_Menu, Pnl_Menu_Fav})
+        p->setParent(this);
 
     FA_Pnl_Menu = new QPropertyAnimation(Pnl_Menu, "maximumHeight", this);
     FA_Pnl_Menu_Fav = new QPropertyAnimation(Pnl_Menu_Fav, "maximumHeight", this);
@@ -516,6 +512,7 @@ void TFrmDetalhe::BuildMenus(QGridLayout* stack)
         QWidget* target = p;
         QPropertyAnimation* a = anim;
         const QString errorPrefix = QString::fromLatin1(prefix);
+        connect(anim, &QPropertyAnimation::valueChanged, this, [this] { PlaceMenus(); });
         connect(anim, &QPropertyAnimation::finished, this, [this, a, target, errorPrefix] {
             guarded(errorPrefix, [a, target] {
                 if (a->direction() == QAbstractAnimation::Backward)
@@ -531,7 +528,7 @@ void TFrmDetalhe::BuildOverlay()
     Rct_Lst_Assunto_Base->setObjectName(QStringLiteral("Rct_Lst_Assunto_Base"));
     Rct_Lst_Assunto_Base->setAttribute(Qt::WA_StyledBackground);
     auto* base = new QVBoxLayout(Rct_Lst_Assunto_Base);
-    base->setContentsMargins(14, 40, 14, 40);
+    base->setContentsMargins(16, 48, 16, 48);
 
     Rct_Lista_Assunto = new QFrame;
     Rct_Lista_Assunto->setObjectName(QStringLiteral("Rct_Lista_Assunto"));
@@ -543,6 +540,7 @@ void TFrmDetalhe::BuildOverlay()
     auto* header = new QWidget;
     header->setObjectName(QStringLiteral("Pnl_Cab_Lst_Ass"));
     header->setAttribute(Qt::WA_StyledBackground);
+    header->setMinimumHeight(48);
     auto* hv = new QVBoxLayout(header);
     hv->setContentsMargins(6, 2, 6, 2);
     hv->setSpacing(0);
@@ -613,7 +611,8 @@ void TFrmDetalhe::BuildOverlay()
     Lst_Assunto->setVisible(false);
     v->addWidget(Lst_Assunto, 1);
 
-    base->addWidget(Rct_Lista_Assunto);
+    // On a wide screen the panel keeps a reading width, centred (see resizeEvent).
+    base->addWidget(Rct_Lista_Assunto, 1, Qt::AlignHCenter);
     Rct_Lst_Assunto_Base->setVisible(false);
 }
 
@@ -1028,14 +1027,25 @@ void TFrmDetalhe::Btn_MenuClick()
         SlideMenu(Pnl_Menu_Fav, FA_Pnl_Menu_Fav, !Pnl_Menu_Fav->isVisible());
 }
 
+void TFrmDetalhe::PlaceMenus()
+{
+    // Right under the title bar (or the header, when the bar is collapsed), full width.
+    const QWidget* above = Pnl_Cab_Menu_Princ->isVisible() ? Pnl_Cab_Menu_Princ : Panel_cabecalho;
+    const int top = above->mapTo(this, QPoint(0, above->height())).y();
+    for (QWidget* p : {Pnl_Menu, Pnl_Menu_Fav}) {
+        p->setGeometry(0, top, width(), p->maximumHeight());
+        if (p->isVisible())
+            p->raise();
+    }
+}
+
 void TFrmDetalhe::SlideMenu(QWidget* panel, QPropertyAnimation* anim, bool open)
 {
     anim->stop();
     anim->setDirection(open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-    if (open) {
+    if (open)
         panel->setVisible(true);
-        panel->raise();
-    }
+    PlaceMenus();
     anim->start();
 }
 
@@ -1088,6 +1098,22 @@ void TFrmDetalhe::SwitchRealce(QCheckBox* from)
 void TFrmDetalhe::BackKey()
 {
     m_main.HandleBackKey();
+}
+
+bool TFrmDetalhe::eventFilter(QObject* watched, QEvent* event)
+{
+    // The page views take the keys while they have the focus and keep Escape to themselves;
+    // the back key is this screen's wherever the focus is in it.
+    if (event->type() == QEvent::KeyPress && isActiveWindow()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && widget &&
+            widget->window() == this && !key->isAutoRepeat()) {
+            BackKey();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmDetalhe::keyPressEvent(QKeyEvent* event)
@@ -1147,6 +1173,8 @@ void TFrmDetalhe::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     Rct_Lst_Assunto_Base->setGeometry(rect());
+    Rct_Lista_Assunto->setFixedWidth(qBound(200, width() - 32, 900));
+    PlaceMenus();
 }
 
 void TFrmDetalhe::guarded(const QString& prefix, const std::function<void()>& action)

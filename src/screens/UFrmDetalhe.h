@@ -159,6 +159,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 public Q_SLOTS:
@@ -169,7 +170,7 @@ private:
     QWidget* BuildHeader();
     QWidget* BuildTitleBar();
     QWidget* BuildSearchBlock();
-    void BuildMenus(QGridLayout* stack);
+    void BuildMenus();
     void BuildOverlay();
     void Creation();
     QString BuildSharePage() const;
@@ -182,6 +183,7 @@ private:
     void Btn_MenuClick();
     void Btn_ShowHide_Pnl_IndClick();
     void SlideMenu(QWidget* panel, QPropertyAnimation* anim, bool open);
+    void PlaceMenus();
     void StepTextSize(bool larger);
     void ShowOverlay(const QString& title, const QString& notePage);
     void SwitchRealce(QCheckBox* from);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -173,6 +174,39 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
         << index()->scripts.join(QLatin1Char('|')).toStdString();
     AfterGuard();
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+// Nothing lies over a control: a click at its centre reaches it.
+::testing::AssertionResult Reachable(QWidget* control)
+{
+    QWidget* top = control->window();
+    QWidget* at = top->childAt(control->mapTo(top, control->rect().center()));
+    if (at == control || control->isAncestorOf(at))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << control->objectName().toStdString() << " is covered by "
+           << (at ? at->metaObject()->className() + std::string(" ") + at->objectName().toStdString()
+                  : std::string("nothing"));
+}
+
+TEST_F(DetailScreenTest, TheScreensControlsCanBeClicked)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  s.resize(800, 600);
+                  QCoreApplication::processEvents();
+                  for (QWidget* c : std::initializer_list<QWidget*>{
+                           s.Btn_Voltar, s.Btn_Menos, s.Btn_Mais, s.Btn_ShowHide_Pnl_Ind,
+                           s.Btn_Sair})
+                      EXPECT_TRUE(Reachable(c));
+                  fake(s.WB_Cons)->followLink(kNoteLink);
+                  QCoreApplication::processEvents();
+                  EXPECT_TRUE(Reachable(s.SpBtn_Fechar));
+                  // Voltar closes the screen.
+                  QTest::mouseClick(s.Btn_Voltar, Qt::LeftButton);
+                  EXPECT_FALSE(s.isVisible());
+              });
+    EXPECT_EQ(w->fActiveForm, nullptr);
 }
 
 TEST_F(DetailScreenTest, TheLabelMovesFromTheEntryReadBefore)
