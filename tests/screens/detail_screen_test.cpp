@@ -346,6 +346,44 @@ TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsa
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
+TEST_F(DetailScreenTest, BothViewsRecoverFromFailedLoads)
+{
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  FakeHtmlView* content = fake(s.WB_Cons);
+                  FakeHtmlView* note = fake(s.WB_Nota);
+                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+
+                  // The first failure hands the view's address to its link handler: a note
+                  // link whose request never came through still opens the note.
+                  content->address = kNoteLink;
+                  content->failLoad();
+                  EXPECT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
+                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Cf. Jo 17, 3.")));
+                  // After a second failure, a finished load puts the kept page back.
+                  content->failLoad();
+                  const int loads = content->pages.size();
+                  content->finishLoad();
+                  ASSERT_EQ(content->pages.size(), loads + 1);
+                  EXPECT_EQ(content->lastPage(), w->st.v_html_det_ultima_cons);
+                  EXPECT_EQ(s.v_exec_click_windows_cont_det, 0);
+
+                  // The note view puts its own page back; a failing hand-over is told.
+                  note->address = QStringLiteral("http://compartilhar.ewa/");
+                  note->onStop = [] { throw std::runtime_error("parado"); };
+                  note->failLoad();
+                  note->onStop = nullptr;
+                  EXPECT_TRUE(notices().contains(QStringLiteral("Erro[P73]: parado")))
+                      << notices().join(QLatin1Char('|')).toStdString();
+                  note->failLoad();
+                  note->failLoad();
+                  const int noteLoads = note->pages.size();
+                  note->finishLoad();
+                  ASSERT_EQ(note->pages.size(), noteLoads + 1);
+                  EXPECT_EQ(note->lastPage(), s.v_html_wb_nota);
+              });
+}
+
 TEST_F(DetailScreenTest, ShareShowsTheNoticeInTheOverlay)
 {
     WhileOpen([&] { index()->followLink(kPrologueLink); },
@@ -421,14 +459,17 @@ TEST_F(DetailScreenTest, AScreenWithAStoppedAtNumberGoesToTheReadingMarker)
     w->st.v_pos_marca_leitura = true;
     WhileOpen(
         [&] {
-            w->FormOpen(ScreenClass::TFrmDetalhe, page, QStringLiteral("G"), QString(), QString(),
-                        QStringLiteral("G"), QStringLiteral("27"), QString());
+            w->FormOpen(ScreenClass::TFrmDetalhe, page, QStringLiteral("G"), QString(),
+                        QStringLiteral("00012"), QStringLiteral("G"), QStringLiteral("27"),
+                        QString());
         },
         [&](TFrmDetalhe& s) {
             ASSERT_TRUE(WaitFor(
                 [&] { return fake(s.WB_Cons)->scripts.contains(QStringLiteral("pos_marca_leitura()")); },
                 3000));
             EXPECT_FALSE(w->st.v_pos_marca_leitura);
+            // A marked reading's number is written in the search box without its zeros.
+            EXPECT_EQ(s.Edt_Pesq->text(), QStringLiteral("Pesquisa de Leitura Marcada: 12"));
             EXPECT_EQ(w->fActiveForm_origem, &s);
             EXPECT_EQ(w->st.v_frm_Tp_origem, QStringLiteral("G"));
             EXPECT_EQ(w->fActiveForm_det, &s);
