@@ -10,6 +10,7 @@
 #include "support/wait.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -63,6 +64,22 @@ protected:
         QCoreApplication::processEvents();
         index()->finishLoad();
         ASSERT_TRUE(WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }, 3000));
+        // A screen left open by mistake would hold the test in its modal loop for good.
+        watchdog.setInterval(100);
+        QObject::connect(&watchdog, &QTimer::timeout, [this] {
+            TFrmDetalhe* open = screen();
+            if (!open || !open->isVisible()) {
+                openSince = QDeadlineTimer(QDeadlineTimer::Forever);
+                return;
+            }
+            if (openSince.isForever())
+                openSince = QDeadlineTimer(10000);
+            else if (openSince.hasExpired()) {
+                ADD_FAILURE() << "a screen stayed open";
+                open->Action_FechaOracao->trigger();
+            }
+        });
+        watchdog.start();
     }
 
     FakeHtmlView* index() const { return views.front(); }
@@ -125,6 +142,8 @@ protected:
     std::vector<FakeHtmlView*> views;
     std::unique_ptr<TFrmPrincipal> w;
     QStringList boxes;
+    QTimer watchdog;
+    QDeadlineTimer openSince{QDeadlineTimer::Forever};
 };
 
 TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastReadLabel)
