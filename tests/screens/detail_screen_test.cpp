@@ -244,6 +244,21 @@ TEST_F(DetailScreenTest, TheLabelMovesFromTheEntryReadBefore)
               QStringLiteral("hide_pos_id_ind(\"0000100001000010000000000000000000000000\")"));
 }
 
+TEST_F(DetailScreenTest, AFinishedIndexLoadPutsAPendingLabelAndOnlyThen)
+{
+    w->st.v_localizador_ind = QStringLiteral("0000200000000000000000000000000000000000");
+    index()->scripts.clear();
+    index()->finishLoad();
+    EXPECT_FALSE(WaitFor([&] { return !index()->scripts.isEmpty(); }, 1200));
+
+    w->st.v_pos_marca_leitura = true;
+    index()->finishLoad();
+    ASSERT_TRUE(WaitFor([&] { return !index()->scripts.isEmpty(); }, 2000));
+    EXPECT_EQ(index()->scripts,
+              QStringList{QStringLiteral("pos_id_ind(\"0000200000000000000000000000000000000000\")")});
+    EXPECT_FALSE(w->st.v_pos_marca_leitura);
+}
+
 TEST_F(DetailScreenTest, LinksOnTheIndexAreHeldBackWhileAScreenClosesOrAPageIsBuilt)
 {
     WhileOpen([&] { index()->followLink(kEntryLink); }, [](TFrmDetalhe&) {});
