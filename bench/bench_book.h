@@ -6,12 +6,23 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 namespace fidario::bench
 {
 
 // A working folder holding db/qlx_2000.db with the full demo book, written once per run by the
 // demo-book generator. Empty when the generator failed.
 QString FullBookWorkDir();
+
+// The median of some timings (-1 for none).
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 // Counts the notices instead of showing them: a benchmark whose database reported anything
 // is not a figure.

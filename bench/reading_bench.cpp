@@ -50,14 +50,9 @@ Run OpenEntry(const QString& key, const QString& workDir, bool iconsServed)
     return run;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
+
+using fidario::bench::Median;
 
 int main(int argc, char** argv)
 {
@@ -90,27 +85,27 @@ int main(int argc, char** argv)
     // Each key with the action icons written into the page as data: addresses (as the program
     // runs) and served under the page scheme.
     for (const QString& key : std::as_const(keys))
-    for (const bool served : {false, true}) {
-        const char* how = served ? "icons served" : "icons as data";
-        std::vector<double> click, link;
-        long long bytes = 0;
-        for (int i = 0; i < runs; ++i) {
-            const Run r = OpenEntry(key, dir, served);
-            if (r.fromClick < 0) {
-                std::fprintf(stderr, "reading_bench: the entry %s did not open\n",
-                             key.toLatin1().constData());
-                return 1;
+        for (const bool served : {false, true}) {
+            const char* how = served ? "icons served" : "icons as data";
+            std::vector<double> click, link;
+            long long bytes = 0;
+            for (int i = 0; i < runs; ++i) {
+                const Run r = OpenEntry(key, dir, served);
+                if (r.fromClick < 0) {
+                    std::fprintf(stderr, "reading_bench: the entry %s did not open\n",
+                                 key.toLatin1().constData());
+                    return 1;
+                }
+                click.push_back(r.fromClick);
+                link.push_back(r.fromLink);
+                bytes = r.bytes;
+                std::printf("%s  %s  run %d: %7.1f ms from the click, %7.1f ms from the link\n",
+                            key.toLatin1().constData(), how, i + 1, r.fromClick, r.fromLink);
+                std::fflush(stdout);
             }
-            click.push_back(r.fromClick);
-            link.push_back(r.fromLink);
-            bytes = r.bytes;
-            std::printf("%s  %s  run %d: %7.1f ms from the click, %7.1f ms from the link\n",
-                        key.toLatin1().constData(), how, i + 1, r.fromClick, r.fromLink);
-            std::fflush(stdout);
+            std::printf("%s  %s  median: %.1f ms from the click, %.1f ms from the link; page of "
+                        "%lld bytes\n",
+                        key.toLatin1().constData(), how, Median(click), Median(link), bytes);
         }
-        std::printf("%s  %s  median: %.1f ms from the click, %.1f ms from the link; page of "
-                    "%lld bytes\n",
-                    key.toLatin1().constData(), how, Median(click), Median(link), bytes);
-    }
     return 0;
 }

@@ -39,14 +39,9 @@ double TimeToFirstPage(const QString& exe, const QStringList& args, const QStrin
     return loadedAt;
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 } // namespace
+
+using fidario::bench::Median;
 
 int main(int argc, char** argv)
 {

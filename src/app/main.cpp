@@ -1,14 +1,14 @@
 #include "app/dbus_notifier.h"
 #include "app/webengine_html_view.h"
 #include "core/UFrmPrincipal.h"
-#include "screens/UFrmDetalhe.h"
 #include "pages/page_icons.h"
+#include "screens/UFrmDetalhe.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
-#include <QElapsedTimer>
 
 #include <memory>
 

@@ -3,11 +3,11 @@
 #include "core/book_file.h"
 #include "core/view_recovery.h"
 
+#include "annotations/feature_switches.h"
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
-#include "annotations/feature_switches.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "screens/ui_helpers.h"
@@ -155,8 +155,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     }
     connect(&Tmr_Entra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Entra_PrincTimer);
     connect(&Tmr_Posiciona_Num, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Posiciona_NumTimer);
-    connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this,
-            &TFrmPrincipal::Tmr_Volta_Pra_PrincTimer);
+    connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Volta_Pra_PrincTimer);
     connect(&Tmr_Volta_Pra_Detalhe, &QTimer::timeout, this,
             &TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer);
 
@@ -244,15 +243,9 @@ void TFrmPrincipal::BuildControls()
 
     Pnl_WB = new QWidget;
     Pnl_WB->setObjectName(QStringLiteral("Pnl_WB"));
-    auto* wb = new QVBoxLayout(Pnl_WB);
-    wb->setContentsMargins(0, 0, 0, 0);
     m_indexView = m_deps.viewFactory(Pnl_WB);
     WB_Indice = m_indexView.get();
-    WB_Indice->setObjectName(QStringLiteral("WB_Indice"));
-    if (QWidget* w = WB_Indice->widget()) {
-        w->setObjectName(QStringLiteral("WB_Indice"));
-        wb->addWidget(w);
-    }
+    PutViewInBox(*WB_Indice, Pnl_WB, QStringLiteral("WB_Indice"));
     main->addWidget(Pnl_WB, 1);
     // Takes the room of the index view while the side menu hides it, so the header stays put.
     main->addStretch(0);
@@ -963,11 +956,11 @@ void TFrmPrincipal::Btn_Sair_Click()
     if (st.v_frm_Tp.isEmpty()) {
         RestoreHeader();
     } else if (auto* screen = qobject_cast<TFrmDetalhe*>(fActiveForm.data())) {
-        static const QStringList types{
-            QStringLiteral("FAV"), QStringLiteral("PESQ"), QStringLiteral("G"),
-            QStringLiteral("L"),   QStringLiteral("A"),    QStringLiteral("I"),
-            QStringLiteral("T"),   QStringLiteral("MCT"),  QStringLiteral("COMP"),
-            QStringLiteral("CLM")};
+        static const QStringList types{QStringLiteral("FAV"),  QStringLiteral("PESQ"),
+                                       QStringLiteral("G"),    QStringLiteral("L"),
+                                       QStringLiteral("A"),    QStringLiteral("I"),
+                                       QStringLiteral("T"),    QStringLiteral("MCT"),
+                                       QStringLiteral("COMP"), QStringLiteral("CLM")};
         if (types.contains(st.v_frm_Tp))
             screen->RestoreCollapsed();
     }

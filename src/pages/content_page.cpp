@@ -324,8 +324,7 @@ const QString& headStart()
         // Links lose their underline but keep their colour: note numbers stand out in blue.
         QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none;}"
                        "body{color: #663300 !important; background-image: url(\"") +
-        BackgroundPictureUrl() + QStringLiteral("\");}</style>") +
-        QStringLiteral("</head><body>");
+        BackgroundPictureUrl() + QStringLiteral("\");}</style>") + QStringLiteral("</head><body>");
     return text;
 }
 

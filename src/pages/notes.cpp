@@ -63,10 +63,11 @@ int decimalValue(const QString& text)
 
 QString notePage(const QString& body)
 {
-    static const QString head = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() +
-                                QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none;}</style>") +
-                                BodyStyle() + QStringLiteral("</head><body>") +
-                                TextBlockOpen(QStringLiteral("id_div_nota"));
+    static const QString head =
+        QStringLiteral("<html><head>") + ViewportLine() + ViewScript() +
+        QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none;}</style>") +
+        BodyStyle() + QStringLiteral("</head><body>") +
+        TextBlockOpen(QStringLiteral("id_div_nota"));
     static const QString tail = TextBlockClose() + QStringLiteral("</body></html>");
     return head + body + tail;
 }

@@ -62,8 +62,8 @@ const QString& ActionIconUrl(ActionIcon icon)
     static const std::array<QString, kIconCount> schemeUrls = [] {
         std::array<QString, kIconCount> out;
         for (int i = 0; i < kIconCount; ++i)
-            out[i] = QStringLiteral("fidario:icone/") + BaseName(kResources[i]) +
-                     QStringLiteral(".png");
+            out[i] =
+                QStringLiteral("fidario:icone/") + BaseName(kResources[i]) + QStringLiteral(".png");
         return out;
     }();
     const int i = static_cast<int>(icon);

@@ -63,8 +63,8 @@ bool IsListType(const QString& type)
 // would have been built at that size, for reloading it later.
 QString WithBlockSize(const QString& page, const QString& blockId, const QString& size)
 {
-    const QString open = QStringLiteral("<div id=\"") + blockId +
-                         QStringLiteral("\" style=\"font-size: ");
+    const QString open =
+        QStringLiteral("<div id=\"") + blockId + QStringLiteral("\" style=\"font-size: ");
     const qsizetype at = page.indexOf(open);
     if (at < 0)
         return page;
@@ -117,10 +117,9 @@ TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
     resize(432, 696);
     setStyleSheet(main.styleSheet());
 
-    for (auto [timer, name, ms] :
-         {std::tuple{&Tmr_Entrada, "Tmr_Entrada", 777},
-          std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", 3000},
-          std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777}}) {
+    for (auto [timer, name, ms] : {std::tuple{&Tmr_Entrada, "Tmr_Entrada", 777},
+                                   std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", 3000},
+                                   std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777}}) {
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(ms);
         timer->setParent(this);
@@ -172,16 +171,9 @@ void TFrmDetalhe::BuildControls()
 
     auto* viewBox = new QWidget;
     viewBox->setObjectName(QStringLiteral("Pnl_WB_Cons"));
-    auto* vl = new QVBoxLayout(viewBox);
-    vl->setContentsMargins(0, 0, 0, 0);
     m_contentView = m_main.CreateView(viewBox);
     WB_Cons = m_contentView.get();
-    WB_Cons->setObjectName(QStringLiteral("WB_Cons"));
-    if (QWidget* w = WB_Cons->widget()) {
-        w->setObjectName(QStringLiteral("WB_Cons"));
-        w->setAccessibleName(QStringLiteral("Texto"));
-        vl->addWidget(w);
-    }
+    PutViewInBox(*WB_Cons, viewBox, QStringLiteral("WB_Cons"), QStringLiteral("Texto"));
     col->addWidget(viewBox, 1);
     stack->addWidget(page, 0, 0);
 
@@ -320,9 +312,9 @@ QWidget* TFrmDetalhe::BuildTitleBar()
     sizes->addWidget(Btn_Menos);
     sizes->addWidget(Btn_Mais);
 
-    Btn_ShowHide_Pnl_Ind = iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"),
-                                      QStringLiteral("recolhe"),
-                                      QStringLiteral("Esconder a barra de título"), 30);
+    Btn_ShowHide_Pnl_Ind =
+        iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
+                   QStringLiteral("Esconder a barra de título"), 30);
     connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro[9]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
     });
@@ -571,16 +563,9 @@ void TFrmDetalhe::BuildOverlay()
 
     Pnl_Nota = new QWidget;
     Pnl_Nota->setObjectName(QStringLiteral("Pnl_Nota"));
-    auto* nl = new QVBoxLayout(Pnl_Nota);
-    nl->setContentsMargins(0, 0, 0, 0);
     m_noteView = m_main.CreateView(Pnl_Nota);
     WB_Nota = m_noteView.get();
-    WB_Nota->setObjectName(QStringLiteral("WB_Nota"));
-    if (QWidget* w = WB_Nota->widget()) {
-        w->setObjectName(QStringLiteral("WB_Nota"));
-        w->setAccessibleName(QStringLiteral("Nota"));
-        nl->addWidget(w);
-    }
+    PutViewInBox(*WB_Nota, Pnl_Nota, QStringLiteral("WB_Nota"), QStringLiteral("Nota"));
     v->addWidget(Pnl_Nota, 1);
 
     // The subject list: its first row holds the three buttons, the subjects follow.
@@ -599,7 +584,8 @@ void TFrmDetalhe::BuildOverlay()
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
-    Btn_Novo_Assunto = listButton(QStringLiteral("Btn_Novo_Assunto"), QStringLiteral("Novo Assunto"));
+    Btn_Novo_Assunto =
+        listButton(QStringLiteral("Btn_Novo_Assunto"), QStringLiteral("Novo Assunto"));
     Btn_Apagar = listButton(QStringLiteral("Btn_Apagar"), QStringLiteral("Retirar de Favoritos"));
     Btn_Sem_Assunto = listButton(QStringLiteral("Btn_Sem_Assunto"), QStringLiteral("Sem Assunto"));
     bl->addWidget(Btn_Novo_Assunto);
@@ -663,17 +649,21 @@ QString TFrmDetalhe::BuildSharePage() const
         const char* icon;
     };
     static const Channel channels[] = {
-        {"ewa", "Whats App", "compartilhar"}, {"eem", "E-mail", "contato"},
-        {"ett", "Twitter", "compartilhar"},   {"efb", "Facebook (Post)", "compartilhar"},
-        {"igd", "Instagram (Direct)", "compartilhar"}, {"esm", "SMS", "contato"},
+        {"ewa", "Whats App", "compartilhar"},
+        {"eem", "E-mail", "contato"},
+        {"ett", "Twitter", "compartilhar"},
+        {"efb", "Facebook (Post)", "compartilhar"},
+        {"igd", "Instagram (Direct)", "compartilhar"},
+        {"esm", "SMS", "contato"},
     };
-    QString page = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() +
-                   LinkStyle() + BodyStyle() + QStringLiteral("</head><body>") +
+    QString page = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() + LinkStyle() +
+                   BodyStyle() + QStringLiteral("</head><body>") +
                    TextBlockOpen(QStringLiteral("id_div_comp")) + QStringLiteral("<table>");
     for (const Channel& c : channels) {
         const QString link = shareChannelLink(*linkCodeFromText(QString::fromLatin1(c.code)));
-        page += QStringLiteral("<tr><td><a href=\"") + link + QStringLiteral("\"><img width=\"43\" "
-                                                                            "height=\"43\" src=\"") +
+        page += QStringLiteral("<tr><td><a href=\"") + link +
+                QStringLiteral("\"><img width=\"43\" "
+                               "height=\"43\" src=\"") +
                 PictureDataUrl(QString::fromLatin1(c.icon), 43) +
                 QStringLiteral("\"></a></td><td><a href=\"") + link + QStringLiteral("\">") +
                 QString::fromUtf8(c.caption) + QStringLiteral("</a></td></tr>");
@@ -846,11 +836,11 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             v_url_num_comp = d.mid(7, 5);
             v_num_pos_wb = v_url_num_comp;
             v_url_desc_comp = QStringLiteral("http://") + d.mid(12);
-            const QString page =
-                QStringLiteral("<html><head>") + ViewportLine() + ViewScript() + LinkStyle() +
-                BodyStyle() + QStringLiteral("</head><body>") +
-                TextBlockOpen(QStringLiteral("id_div_comp")) + kCompartilharIndisponivel +
-                TextBlockClose() + QStringLiteral("</body></html>");
+            const QString page = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() +
+                                 LinkStyle() + BodyStyle() + QStringLiteral("</head><body>") +
+                                 TextBlockOpen(QStringLiteral("id_div_comp")) +
+                                 kCompartilharIndisponivel + TextBlockClose() +
+                                 QStringLiteral("</body></html>");
             v_html_wb_nota = ApplyTextSize(page, st.v_tam_letra_web_str);
             ShowOverlay(kTituloCompartilhar, v_html_wb_nota);
             break;
@@ -860,8 +850,8 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             // return to is the five characters before the link code.
             const qsizetype dot = d.lastIndexOf(QLatin1Char('.'));
             v_num_pos_wb = dot >= 5 ? d.mid(dot - 5, 5) : QString();
-            const QString page = ShowNota(m_main.cnx(), st, d.mid(7, 4), d.mid(11, 4),
-                                          d.mid(15, 4), d.mid(19, 3));
+            const QString page =
+                ShowNota(m_main.cnx(), st, d.mid(7, 4), d.mid(11, 4), d.mid(15, 4), d.mid(19, 3));
             v_html_wb_nota = page;
             ShowOverlay(kTituloNota, page);
             break;
@@ -964,9 +954,9 @@ void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
 
 void TFrmDetalhe::Consulta_Indice(bool p_volta)
 {
-    const QString page = fidario::Consulta_Indice(m_main.Pages(), QString(), ScreenClass::None,
-                                                  st.v_ind, QString(), QString(), p_volta, true,
-                                                  QString());
+    const QString page =
+        fidario::Consulta_Indice(m_main.Pages(), QString(), ScreenClass::None, st.v_ind, QString(),
+                                 QString(), p_volta, true, QString());
     if (!page.isEmpty())
         LoadContent(page);
 }
@@ -994,8 +984,8 @@ void TFrmDetalhe::StepTextSize(bool larger)
             return;
         guarded(larger ? QStringLiteral("Erro [19]: ") : QStringLiteral("Erro [20]: "), [&] {
             const QString size = st.v_tam_letra_web_str;
-            const QString fn = larger ? QStringLiteral("mais_letra(\"")
-                                      : QStringLiteral("menos_letra(\"");
+            const QString fn =
+                larger ? QStringLiteral("mais_letra(\"") : QStringLiteral("menos_letra(\"");
             const QString tail = QStringLiteral("\",\"") + size + QStringLiteral("\")");
             WB_Cons->runScript(fn + QStringLiteral("id_div_pesq") + tail);
             WB_Nota->runScript(fn + QStringLiteral("id_div_nota") + tail);

@@ -1,11 +1,13 @@
 #include "screens/ui_helpers.h"
 
+#include "core/html_view.h"
 #include "screens/fit_label.h"
 
 #include <QPainter>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace fidario
 {
@@ -76,6 +78,19 @@ void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
     for (QWidget* x : std::as_const(restyled)) {
         x->style()->unpolish(x);
         x->style()->polish(x);
+    }
+}
+
+void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QString& spoken)
+{
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view.setObjectName(name);
+    if (QWidget* w = view.widget()) {
+        w->setObjectName(name);
+        if (!spoken.isEmpty())
+            w->setAccessibleName(spoken);
+        layout->addWidget(w);
     }
 }
 

@@ -11,6 +11,8 @@ class QWidget;
 namespace fidario
 {
 
+class HtmlView;
+
 // Small pieces every screen is built from.
 
 // A picture of the screens' own (resources/icons/NAME.svg).
@@ -28,5 +30,10 @@ int fontSize(const QWidget* w);
 // ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
 void SetLook(QWidget* w, const char* look,
              const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
+
+// Lays the widget of `view` (made with `box` as its parent) out in `box`, edge to edge, and
+// names both by `name`; `spoken` is what screen readers call the page (none: no name).
+void PutViewInBox(HtmlView& view, QWidget* box, const QString& name,
+                  const QString& spoken = QString());
 
 } // namespace fidario

@@ -96,21 +96,32 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
         poll.stop();
         auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
         auto* note = static_cast<WebEngineHtmlView*>(screen->WB_Nota);
-        WaitFor([&] {
-            firstParagraph = evaluate(*content, QStringLiteral(
-                "(document.querySelector('[id^=id_num]') || {id: ''}).id")).toString();
-            return !firstParagraph.isEmpty();
-        }, 20000);
+        WaitFor(
+            [&] {
+                firstParagraph =
+                    evaluate(
+                        *content,
+                        QStringLiteral("(document.querySelector('[id^=id_num]') || {id: ''}).id"))
+                        .toString();
+                return !firstParagraph.isEmpty();
+            },
+            20000);
         // Note numbers are blue links among the brown text.
-        noteColour = evaluate(*content, QStringLiteral(
-            "getComputedStyle(document.querySelector('a[href$=\".vnt\"]')).color")).toString();
+        noteColour =
+            evaluate(*content,
+                     QStringLiteral(
+                         "getComputedStyle(document.querySelector('a[href$=\".vnt\"]')).color"))
+                .toString();
         // A note link, followed as a click does.
         evaluate(*content, QStringLiteral("document.querySelector('a[href$=\".vnt\"]').click()"));
-        WaitFor([&] {
-            noteText = evaluate(*note, QStringLiteral(
-                "(document.getElementById('id_div_nota') || {innerText: ''}).innerText")).toString();
-            return !noteText.trimmed().isEmpty();
-        }, 20000);
+        WaitFor(
+            [&] {
+                noteText = evaluate(*note, QStringLiteral("(document.getElementById('id_div_nota') "
+                                                          "|| {innerText: ''}).innerText"))
+                               .toString();
+                return !noteText.trimmed().isEmpty();
+            },
+            20000);
         noteTitle = screen->Lbl_Tit_Inclui_Fav->text();
         screen->SpBtn_Fechar->click();
         overlayClosed = !screen->Rct_Lst_Assunto_Base->isVisible();
@@ -131,12 +142,15 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
     EXPECT_TRUE(overlayClosed);
 
     // Back on the index, "Último lido:" stands before the entry just read.
-    ASSERT_TRUE(WaitFor([&] {
-        return evaluate(index, QStringLiteral(
-                   "getComputedStyle(document.getElementById("
-                   "'id_loc_ind0000100001000010000000000000000000000000')).display"))
-                   .toString() != QStringLiteral("none");
-    }, 10000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return evaluate(index,
+                            QStringLiteral(
+                                "getComputedStyle(document.getElementById("
+                                "'id_loc_ind0000100001000010000000000000000000000000')).display"))
+                       .toString() != QStringLiteral("none");
+        },
+        10000));
     EXPECT_EQ(
         evaluate(index, QStringLiteral("document.getElementById('id_div_ind') !== null")).toBool(),
         true);

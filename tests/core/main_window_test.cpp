@@ -776,7 +776,8 @@ TEST_F(MainWindowTest, IndexLinksReachTheHandlerOnlyWhenAllowed)
     view->followLink(link);
     ASSERT_EQ(payloads.size(), 1);
     EXPECT_EQ(payloads.at(0), QStringLiteral("00001%2000001000010000000000000000000000.qlx/"));
-    EXPECT_EQ(urls, QStringList{QStringLiteral("http://00001 00001000010000000000000000000000.qlx/")});
+    EXPECT_EQ(urls,
+              QStringList{QStringLiteral("http://00001 00001000010000000000000000000000.qlx/")});
     EXPECT_EQ(enabledWhileHandled, QList<bool>{false});
     EXPECT_TRUE(view->enabled);
 

@@ -10,9 +10,9 @@
 #include "support/wait.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,8 +112,7 @@ protected:
     // Lets the return guard's timer open the index again.
     void AfterGuard()
     {
-        ASSERT_TRUE(WaitFor([&] { return w->st.v_Volta_Pra_Princ == QLatin1String("OK"); },
-                            3000));
+        ASSERT_TRUE(WaitFor([&] { return w->st.v_Volta_Pra_Princ == QLatin1String("OK"); }, 3000));
     }
 
     QStringList notices() const
@@ -188,7 +187,8 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
     EXPECT_EQ(w->st.v_Volta_Pra_Princ, QStringLiteral("PEND"));
 
     // The last-read label goes before the entry opened (its locator: six fields and zeros).
-    const QString label = QStringLiteral("pos_id_ind(\"0000100001000010000000000000000000000000\")");
+    const QString label =
+        QStringLiteral("pos_id_ind(\"0000100001000010000000000000000000000000\")");
     ASSERT_TRUE(WaitFor([&] { return index()->scripts.contains(label); }, 3000))
         << index()->scripts.join(QLatin1Char('|')).toStdString();
     AfterGuard();
@@ -202,10 +202,10 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
     QWidget* at = top->childAt(control->mapTo(top, control->rect().center()));
     if (at == control || control->isAncestorOf(at))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << control->objectName().toStdString() << " is covered by "
-           << (at ? at->metaObject()->className() + std::string(" ") + at->objectName().toStdString()
-                  : std::string("nothing"));
+    return ::testing::AssertionFailure() << control->objectName().toStdString() << " is covered by "
+                                         << (at ? at->metaObject()->className() + std::string(" ") +
+                                                      at->objectName().toStdString()
+                                                : std::string("nothing"));
 }
 
 TEST_F(DetailScreenTest, TheScreensControlsCanBeClicked)
@@ -214,9 +214,9 @@ TEST_F(DetailScreenTest, TheScreensControlsCanBeClicked)
               [&](TFrmDetalhe& s) {
                   s.resize(800, 600);
                   QCoreApplication::processEvents();
-                  for (QWidget* c : std::initializer_list<QWidget*>{
-                           s.Btn_Voltar, s.Btn_Menos, s.Btn_Mais, s.Btn_ShowHide_Pnl_Ind,
-                           s.Btn_Sair})
+                  for (QWidget* c :
+                       std::initializer_list<QWidget*>{s.Btn_Voltar, s.Btn_Menos, s.Btn_Mais,
+                                                       s.Btn_ShowHide_Pnl_Ind, s.Btn_Sair})
                       EXPECT_TRUE(Reachable(c));
                   fake(s.WB_Cons)->followLink(kNoteLink);
                   QCoreApplication::processEvents();
@@ -254,8 +254,8 @@ TEST_F(DetailScreenTest, AFinishedIndexLoadPutsAPendingLabelAndOnlyThen)
     w->st.v_pos_marca_leitura = true;
     index()->finishLoad();
     ASSERT_TRUE(WaitFor([&] { return !index()->scripts.isEmpty(); }, 2000));
-    EXPECT_EQ(index()->scripts,
-              QStringList{QStringLiteral("pos_id_ind(\"0000200000000000000000000000000000000000\")")});
+    EXPECT_EQ(index()->scripts, QStringList{QStringLiteral(
+                                    "pos_id_ind(\"0000200000000000000000000000000000000000\")")});
     EXPECT_FALSE(w->st.v_pos_marca_leitura);
 }
 
@@ -285,98 +285,99 @@ TEST_F(DetailScreenTest, LinksOnTheIndexAreHeldBackWhileAScreenClosesOrAPageIsBu
 
 TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph)
 {
-    WhileOpen([&] { index()->followLink(kPrologueLink); },
-              [&](TFrmDetalhe& s) {
-                  FakeHtmlView* content = fake(s.WB_Cons);
-                  FakeHtmlView* note = fake(s.WB_Nota);
-                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
-                  ASSERT_TRUE(content->lastPage().contains(kNoteLink.chopped(1)));
-                  content->followLink(kNoteLink);
-                  EXPECT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
-                  EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Nota"));
-                  EXPECT_FALSE(s.Btn_Img->isVisibleTo(&s));
-                  EXPECT_FALSE(s.Lbl_Tit_Lst_Ass->isVisibleTo(&s));
-                  EXPECT_FALSE(content->visible);
-                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Cf. Jo 17, 3.")));
-                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("id_div_nota")));
-                  EXPECT_EQ(s.v_num_pos_wb, QStringLiteral("00002"));
-                  // The link is stopped and the view takes clicks again.
-                  EXPECT_TRUE(content->enabled);
-                  EXPECT_GE(content->stops, 1);
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            FakeHtmlView* note = fake(s.WB_Nota);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            ASSERT_TRUE(content->lastPage().contains(kNoteLink.chopped(1)));
+            content->followLink(kNoteLink);
+            EXPECT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Nota"));
+            EXPECT_FALSE(s.Btn_Img->isVisibleTo(&s));
+            EXPECT_FALSE(s.Lbl_Tit_Lst_Ass->isVisibleTo(&s));
+            EXPECT_FALSE(content->visible);
+            EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Cf. Jo 17, 3.")));
+            EXPECT_TRUE(note->lastPage().contains(QStringLiteral("id_div_nota")));
+            EXPECT_EQ(s.v_num_pos_wb, QStringLiteral("00002"));
+            // The link is stopped and the view takes clicks again.
+            EXPECT_TRUE(content->enabled);
+            EXPECT_GE(content->stops, 1);
 
-                  // Escape closes the note first; the page is built again and the view
-                  // scrolls back to the paragraph after its two pauses.
-                  const int loads = content->pages.size();
-                  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                  QApplication::sendEvent(&s, &esc);
-                  EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
-                  EXPECT_TRUE(content->visible);
-                  EXPECT_EQ(content->pages.size(), loads + 1);
-                  EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num2\"")));
-                  EXPECT_TRUE(s.isVisible());
-                  ASSERT_TRUE(WaitFor([&] { return s.IsPositioning(); }, 2000));
-                  // The window keeps answering during the pauses: this wait runs in them.
-                  EXPECT_FALSE(content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")));
-                  ASSERT_TRUE(WaitFor(
-                      [&] { return content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")); },
-                      3000));
-                  ASSERT_TRUE(WaitFor([&] { return !s.IsPositioning(); }, 2000));
+            // Escape closes the note first; the page is built again and the view
+            // scrolls back to the paragraph after its two pauses.
+            const int loads = content->pages.size();
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&s, &esc);
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            EXPECT_TRUE(content->visible);
+            EXPECT_EQ(content->pages.size(), loads + 1);
+            EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num2\"")));
+            EXPECT_TRUE(s.isVisible());
+            ASSERT_TRUE(WaitFor([&] { return s.IsPositioning(); }, 2000));
+            // The window keeps answering during the pauses: this wait runs in them.
+            EXPECT_FALSE(content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")));
+            ASSERT_TRUE(WaitFor(
+                [&] { return content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")); },
+                3000));
+            ASSERT_TRUE(WaitFor([&] { return !s.IsPositioning(); }, 2000));
 
-                  // A second Escape closes the screen.
-                  QApplication::sendEvent(&s, &esc);
-                  EXPECT_FALSE(s.isVisible());
-              });
+            // A second Escape closes the screen.
+            QApplication::sendEvent(&s, &esc);
+            EXPECT_FALSE(s.isVisible());
+        });
     EXPECT_EQ(w->fActiveForm, nullptr);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsable)
 {
-    WhileOpen([&] { index()->followLink(kPrologueLink); },
-              [&](TFrmDetalhe& s) {
-                  FakeHtmlView* content = fake(s.WB_Cons);
-                  FakeHtmlView* note = fake(s.WB_Nota);
-                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            FakeHtmlView* note = fake(s.WB_Nota);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
 
-                  // A note link with letters where digits belong: the note view says so.
-                  content->followLink(QStringLiteral("http://000a0000000000100002.vnt/"));
-                  EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")));
-                  s.SpBtn_Fechar->click();
-                  EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            // A note link with letters where digits belong: the note view says so.
+            content->followLink(QStringLiteral("http://000a0000000000100002.vnt/"));
+            EXPECT_TRUE(note->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")));
+            s.SpBtn_Fechar->click();
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
 
-                  // Unknown codes and index links are ignored; the view is stopped and enabled.
-                  for (const QString& link :
-                       {QStringLiteral("http://12345.xyz/"), kEntryLink,
-                        QStringLiteral("http://compartilhar.ewa/")}) {
-                      const int stops = content->stops;
-                      const int loads = content->pages.size();
-                      content->followLink(link);
-                      EXPECT_EQ(content->stops, stops + 1) << link.toStdString();
-                      EXPECT_TRUE(content->enabled);
-                      EXPECT_EQ(content->pages.size(), loads);
-                      EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
-                  }
-                  // Favorite and mark icons are recognised and do nothing yet.
-                  content->followLink(QStringLiteral("http://2.ifv/"));
-                  EXPECT_TRUE(content->enabled);
+            // Unknown codes and index links are ignored; the view is stopped and enabled.
+            for (const QString& link : {QStringLiteral("http://12345.xyz/"), kEntryLink,
+                                        QStringLiteral("http://compartilhar.ewa/")}) {
+                const int stops = content->stops;
+                const int loads = content->pages.size();
+                content->followLink(link);
+                EXPECT_EQ(content->stops, stops + 1) << link.toStdString();
+                EXPECT_TRUE(content->enabled);
+                EXPECT_EQ(content->pages.size(), loads);
+                EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            }
+            // Favorite and mark icons are recognised and do nothing yet.
+            content->followLink(QStringLiteral("http://2.ifv/"));
+            EXPECT_TRUE(content->enabled);
 
-                  // An empty address gives the message box.
-                  AnswerNextBox();
-                  content->followLink(QStringLiteral("  "));
-                  EXPECT_EQ(boxes, QStringList{QStringLiteral("Parâmetros da consulta inválidos!")});
+            // An empty address gives the message box.
+            AnswerNextBox();
+            content->followLink(QStringLiteral("  "));
+            EXPECT_EQ(boxes, QStringList{QStringLiteral("Parâmetros da consulta inválidos!")});
 
-                  // While an integral reading closes, links are not taken at all.
-                  w->st.v_Volta_Pra_Det = QStringLiteral("PEND");
-                  const int stops = content->stops;
-                  content->followLink(kNoteLink);
-                  EXPECT_EQ(content->stops, stops);
-                  EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
-                  w->st.v_Volta_Pra_Det = QStringLiteral("OK");
+            // While an integral reading closes, links are not taken at all.
+            w->st.v_Volta_Pra_Det = QStringLiteral("PEND");
+            const int stops = content->stops;
+            content->followLink(kNoteLink);
+            EXPECT_EQ(content->stops, stops);
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            w->st.v_Volta_Pra_Det = QStringLiteral("OK");
 
-                  // The tips link runs its page function.
-                  content->followLink(QStringLiteral("http://dicapesq.dic/"));
-                  EXPECT_EQ(content->scripts.last(), QStringLiteral("hab_dica()"));
-              });
+            // The tips link runs its page function.
+            content->followLink(QStringLiteral("http://dicapesq.dic/"));
+            EXPECT_EQ(content->scripts.last(), QStringLiteral("hab_dica()"));
+        });
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
@@ -420,17 +421,18 @@ TEST_F(DetailScreenTest, BothViewsRecoverFromFailedLoads)
 
 TEST_F(DetailScreenTest, ShareShowsTheNoticeInTheOverlay)
 {
-    WhileOpen([&] { index()->followLink(kPrologueLink); },
-              [&](TFrmDetalhe& s) {
-                  fake(s.WB_Cons)->followLink(QStringLiteral("http://00002http//A Igr.cmp"));
-                  EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Compartilhar por:"));
-                  EXPECT_TRUE(fake(s.WB_Nota)->lastPage().contains(QStringLiteral(
-                      "Nesta versão o recurso de compartilhamento está indisponível para Windows!")));
-                  EXPECT_EQ(s.v_url_num_comp, QStringLiteral("00002"));
-                  EXPECT_FALSE(w->Btn_Sair->isVisibleTo(w.get()));
-                  s.SpBtn_Fechar->click();
-                  EXPECT_TRUE(w->Btn_Sair->isVisibleTo(w.get()));
-              });
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            fake(s.WB_Cons)->followLink(QStringLiteral("http://00002http//A Igr.cmp"));
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Compartilhar por:"));
+            EXPECT_TRUE(fake(s.WB_Nota)->lastPage().contains(QStringLiteral(
+                "Nesta versão o recurso de compartilhamento está indisponível para Windows!")));
+            EXPECT_EQ(s.v_url_num_comp, QStringLiteral("00002"));
+            EXPECT_FALSE(w->Btn_Sair->isVisibleTo(w.get()));
+            s.SpBtn_Fechar->click();
+            EXPECT_TRUE(w->Btn_Sair->isVisibleTo(w.get()));
+        });
 }
 
 TEST_F(DetailScreenTest, TextSizeStepsReachThePageTheNoteAndTheLabels)
@@ -499,7 +501,9 @@ TEST_F(DetailScreenTest, AScreenWithAStoppedAtNumberGoesToTheReadingMarker)
         },
         [&](TFrmDetalhe& s) {
             ASSERT_TRUE(WaitFor(
-                [&] { return fake(s.WB_Cons)->scripts.contains(QStringLiteral("pos_marca_leitura()")); },
+                [&] {
+                    return fake(s.WB_Cons)->scripts.contains(QStringLiteral("pos_marca_leitura()"));
+                },
                 3000));
             EXPECT_FALSE(w->st.v_pos_marca_leitura);
             // A marked reading's number is written in the search box without its zeros.
@@ -542,9 +546,8 @@ TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
 {
     w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("FAV"),
                 QStringLiteral("Favoritos"), QString(), QString(), QString(), QString());
-    w->FormOpen(ScreenClass::TFrmDetalhe_Leit_Int, QStringLiteral("<p>x</p>"),
-                QStringLiteral("T"), QString(), QString(), QStringLiteral("T"), QString(),
-                QString());
+    w->FormOpen(ScreenClass::TFrmDetalhe_Leit_Int, QStringLiteral("<p>x</p>"), QStringLiteral("T"),
+                QString(), QString(), QStringLiteral("T"), QString(), QString());
     EXPECT_EQ(notices(),
               QStringList(2, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
     EXPECT_EQ(w->fActiveForm, nullptr);

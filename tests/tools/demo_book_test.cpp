@@ -898,8 +898,9 @@ TEST_F(DemoBook, SmallBookHasExactlyItsStatedRows)
              "CAPÍTULO PRIMEIRO<br>CREIO EM DEUS PAI<br>",
              "«Creio em Deus Pai todo-poderoso, Criador do céu e da terra»", "Creio em Deus",
              "Sem Tópico", "Sem Tópico", ""},
-            {"QUARTA PARTE<br>A ORAÇÃO CRISTÃ<br>", "SEGUNDA SECÇÃO A ORAÇÃO DO SENHOR: «PAI NOSSO»",
-             "Sem Capítulo", "Os sete pedidos", "Sem Parágrafo",
+            {"QUARTA PARTE<br>A ORAÇÃO CRISTÃ<br>",
+             "SEGUNDA SECÇÃO A ORAÇÃO DO SENHOR: «PAI NOSSO»", "Sem Capítulo", "Os sete pedidos",
+             "Sem Parágrafo",
              "<p style=\"text-align: left;\"><b>VII. «Mas livrai-nos do mal»</b></p>",
              "VII. «Mas livrai-nos do mal»", "A Doxologia Final"}}));
     EXPECT_EQ(db.Column(QStringLiteral("SELECT DISTINCT TIT_DESCRICAO FROM QLX_VW_DADOS WHERE "
