@@ -3,7 +3,10 @@
 #include "core/connections.h"
 #include "core/shared_state.h"
 #include "pages/page_frame.h"
+#include "screens/link_protocol.h"
 #include "search/text_normalisation.h"
+
+#include <QVariant>
 
 #include <array>
 
@@ -413,6 +416,175 @@ struct GeneralIndexBuilder {
     }
 };
 
+// ---- Analytic and liturgical indexes ----
+
+const QString kNenhumRegistro = QStringLiteral("Nenhum registro encontrado!");
+
+// The last-read label with a left margin, for entries listed below their heading.
+QString indentedLastReadLabel(const QString& key, QLatin1String margin)
+{
+    return QStringLiteral("<label class=\"localizador\" id=\"id_loc_ind") % key %
+           QStringLiteral("\" style=\"display: none; background: yellow; border: 1px solid red; ") %
+           margin %
+           QStringLiteral("padding: 1px; padding-left: 3px; padding-right: 3px; width: 100px; "
+                          "font-size: 0.9em;\"><b>Último lido:</b><br></label>");
+}
+
+constexpr QLatin1String kMargin10("margin-left: 10px; ");
+constexpr QLatin1String kMargin30("margin-left: 30px; ");
+
+QString linkOpen(const QString& address)
+{
+    return QStringLiteral("<a href=\"") % address % QStringLiteral("\">");
+}
+
+// A theme whose paragraphs hang on the theme itself has one subtheme row without a code; its
+// columns read as empty text. Themes are ordered without their quotes and with "ç" as "c", so
+// "\"Pai nosso\"" sorts among the P's; anything else is the engine's own order (an accented
+// capital comes after "Z").
+QString analyticQuery(bool byLetter)
+{
+    return QStringLiteral(
+               " SELECT T.TEM_CODIGO, T.TEM_DESCRICAO, ST.STE_CODIGO, ST.STE_DESCRICAO, "
+               "ST.STE_CODIGO_PAI  FROM QLX_TB_TEMA T,  (SELECT S.TEM_CODIGO,  CASE WHEN "
+               "S.STE_CODIGO IS NULL THEN '' ELSE S.STE_CODIGO END AS STE_CODIGO,  CASE WHEN "
+               "S.STE_CODIGO IS NULL THEN '' ELSE S.STE_DESCRICAO END AS STE_DESCRICAO,  CASE "
+               "WHEN S.STE_CODIGO IS NULL THEN '' ELSE S.STE_CODIGO_PAI END AS STE_CODIGO_PAI  "
+               "FROM QLX_TB_SUBTEMA S) ST  WHERE T.TEM_CODIGO = ST.TEM_CODIGO") %
+           (byLetter ? QLatin1String(" AND UPPER(T.TEM_DESCRICAO) LIKE :letra") : QLatin1String()) %
+           QStringLiteral("  ORDER BY REPLACE(REPLACE(T.TEM_DESCRICAO, '\"', ''), 'ç', 'c') ");
+}
+
+// The filter list offers "Todas" (empty) and the letters A to Z; anything else lists nothing.
+bool isLetterFilter(const QString& filtro)
+{
+    return filtro.isEmpty() || (filtro.size() == 1 && filtro.at(0) >= u'A' && filtro.at(0) <= u'Z');
+}
+
+struct AnalyticIndexBuilder {
+    explicit AnalyticIndexBuilder(SharedState& s) : state(s) {}
+
+    SharedState& state;
+    QString entries;
+    QString previousTheme;
+
+    void addRow(const Query& q)
+    {
+        const QString theme = q.FieldAsString(QStringLiteral("TEM_DESCRICAO"));
+        const KeyField tem =
+            KeyField::code(static_cast<int>(q.FieldAsInteger(QStringLiteral("TEM_CODIGO"))));
+
+        // Themes of the same text are listed under one heading, the first one's.
+        if (theme != previousTheme) {
+            const AnalyticKey key{tem, KeyField()};
+            const QString k = key.format();
+            state.v_localizador_ind = k;
+            entries += QStringLiteral("<br>") % LastReadLabel(k) %
+                       QStringLiteral("<label style=\"font-size: 1.2em;\"><b>") %
+                       linkOpen(entryLink(key)) % theme % QStringLiteral("</a></b></label><br>");
+        }
+
+        const QString subtheme = q.FieldAsString(QStringLiteral("STE_DESCRICAO"));
+        QString entry;
+        if (!subtheme.isEmpty()) {
+            const AnalyticKey key{tem, KeyField::code(static_cast<int>(
+                                           q.FieldAsInteger(QStringLiteral("STE_CODIGO"))))};
+            state.v_localizador_ind = key.format();
+            const QString label = QStringLiteral("<label style=\"font-size: 1em;\">") %
+                                  linkOpen(entryLink(key)) % subtheme %
+                                  QStringLiteral("</a></label>");
+            // A subtheme under another subtheme goes one level deeper.
+            if (q.FieldAsString(QStringLiteral("STE_CODIGO_PAI")) == QLatin1String("0"))
+                entry = QStringLiteral("<ul type=\"circle\"><li>") % label % kUlEnd;
+            else
+                entry = kUl % QStringLiteral("<ul type=\"circle\"><li>") % label % kUlEnd % kUlEnd;
+        }
+        // A row without a subtheme still writes its label, with the key written last.
+        entries += indentedLastReadLabel(state.v_localizador_ind, kMargin10);
+        entries += entry;
+        previousTheme = theme;
+    }
+};
+
+const QString kLiturgicalQuery =
+    QStringLiteral(" SELECT DISTINCT ANO_CODIGO, ANO_DESCRICAO,                  TMP_CODIGO, "
+                   "TMP_DESCRICAO,                  DIA_CODIGO, DIA_DESCRICAO  FROM "
+                   "QLX_VW_IND_LITURGICO  WHERE ANO_CODIGO = :ano ORDER BY ANO_CODIGO, "
+                   "TMP_CODIGO, DIA_CODIGO ");
+
+struct LiturgicalIndexBuilder {
+    explicit LiturgicalIndexBuilder(SharedState& s) : state(s) {}
+
+    SharedState& state;
+    QString entries;
+    QString previousYear, previousSeason;
+
+    void addRow(const Query& q)
+    {
+        const auto code = [&q](const QString& column) {
+            return KeyField::code(static_cast<int>(q.FieldAsInteger(column)));
+        };
+        const KeyField ano = code(QStringLiteral("ANO_CODIGO"));
+        const KeyField tmp = code(QStringLiteral("TMP_CODIGO"));
+        const KeyField dia = code(QStringLiteral("DIA_CODIGO"));
+        const QString year = q.FieldAsString(QStringLiteral("ANO_DESCRICAO"));
+        const QString season = q.FieldAsString(QStringLiteral("TMP_DESCRICAO"));
+
+        const LiturgicalKey yearKey{ano, KeyField(), KeyField()};
+        state.v_localizador_ind = yearKey.format();
+        if (year != previousYear) {
+            entries += QStringLiteral("<br>") % LastReadLabel(state.v_localizador_ind) %
+                       QStringLiteral("<label style=\"font-size: 1.2em;\"><b>") %
+                       linkOpen(entryLink(yearKey)) % year % QStringLiteral("</a></b></label><br>");
+        }
+        // Consecutive seasons of the same text read as one; their days keep their own codes.
+        if (season != previousSeason) {
+            const LiturgicalKey seasonKey{ano, tmp, KeyField()};
+            state.v_localizador_ind = seasonKey.format();
+            entries +=
+                QStringLiteral("<br>") % indentedLastReadLabel(state.v_localizador_ind, kMargin10) %
+                QStringLiteral("<ul type=\"circle\"><li><label style=\"font-size: 1em;\">") %
+                linkOpen(entryLink(seasonKey)) % season % QStringLiteral("</a></label></li></ul>");
+        }
+        const LiturgicalKey dayKey{ano, tmp, dia};
+        state.v_localizador_ind = dayKey.format();
+        entries += indentedLastReadLabel(state.v_localizador_ind, kMargin30) % kUl %
+                   QStringLiteral("<ul type=\"circle\"><li><label style=\"font-size: 1em;\">") %
+                   linkOpen(entryLink(dayKey)) % q.FieldAsString(QStringLiteral("DIA_DESCRICAO")) %
+                   QStringLiteral("</a></label></li></ul></li></ul>");
+        previousYear = year;
+        previousSeason = season;
+    }
+};
+
+// The part every index built from one query shares: connection, statement, rows, and the
+// failure texts in place of the entries. `prepare` sets the statement and its parameters.
+template <typename Builder, typename Prepare>
+void buildEntries(Connections& cnx, Builder& b, const QString& evento, const QString& errorPrefix,
+                  Prepare prepare)
+{
+    CloseOnExit close(cnx, evento);
+    try {
+        if (!cnx.AbreConexao()) {
+            b.entries = kFalhaConexaoPagina;
+            return;
+        }
+        Query& q = cnx.FDCons;
+        q.Close();
+        prepare(q);
+        q.Open();
+        if (q.RecordCount() == 0) {
+            b.entries = kNenhumRegistro;
+            return;
+        }
+        b.entries.reserve(q.RecordCount() * 700);
+        for (q.First(); !q.Eof(); q.Next())
+            b.addRow(q);
+    } catch (const std::exception& e) {
+        b.entries = kFalhaConsultaPagina + errorPrefix + QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace
 
 QString LastReadLabel(const QString& key)
@@ -502,6 +674,62 @@ QString Indice_Geral(Connections& cnx, SharedState& state)
     }
     return IndexPage(QStringLiteral("id_div_ind_geral"), IndexPageStyle::Other, state.v_emulador_ie,
                      b.entries, b.closing());
+}
+
+QString Indice_Analitico(Connections& cnx, SharedState& state, const QString& p_filtro)
+{
+    AnalyticIndexBuilder b(state);
+    if (!isLetterFilter(p_filtro)) {
+        b.entries = kNenhumRegistro;
+    } else {
+        buildEntries(cnx, b, QStringLiteral("Indice_Analitico"), QStringLiteral(". Erro[3]: "),
+                     [&p_filtro](Query& q) {
+                         q.SetSql(analyticQuery(!p_filtro.isEmpty()));
+                         if (!p_filtro.isEmpty())
+                             q.Bind(QStringLiteral(":letra"), QString(p_filtro + u'%'));
+                     });
+    }
+    return IndexPage(QStringLiteral("id_div_ind_analitico"), IndexPageStyle::Other,
+                     state.v_emulador_ie, b.entries, QStringLiteral("<br><br>"));
+}
+
+QString Indice_Liturgico(Connections& cnx, SharedState& state, const QString& p_filtro)
+{
+    LiturgicalIndexBuilder b(state);
+    const int ano = p_filtro == QLatin1String("1")   ? 1
+                    : p_filtro == QLatin1String("2") ? 2
+                    : p_filtro == QLatin1String("3") ? 3
+                                                     : 0;
+    if (ano == 0) {
+        b.entries = kNenhumRegistro;
+    } else {
+        buildEntries(cnx, b, QStringLiteral("Indice_Liturgico"), QStringLiteral(". Erro[4]: "),
+                     [ano](Query& q) {
+                         q.SetSql(kLiturgicalQuery);
+                         q.Bind(QStringLiteral(":ano"), ano);
+                     });
+    }
+    return IndexPage(QStringLiteral("id_div_ind_liturgico"), IndexPageStyle::Other,
+                     state.v_emulador_ie, b.entries, QStringLiteral("<br><br>"));
+}
+
+QString AnoLiturgicoAtual(const QDate& today)
+{
+    if (!today.isValid())
+        return QStringLiteral("1");
+    // The fourth Sunday of Advent is the last Sunday before 25 December; the first is three
+    // weeks earlier, between 27 November and 3 December.
+    const QDate dec24(today.year(), 12, 24);
+    const QDate firstOfAdvent = dec24.addDays(-(dec24.dayOfWeek() % 7) - 21);
+    const int year = today >= firstOfAdvent ? today.year() + 1 : today.year();
+    switch (((year % 3) + 3) % 3) {
+    case 1:
+        return QStringLiteral("1");
+    case 2:
+        return QStringLiteral("2");
+    default:
+        return QStringLiteral("3");
+    }
 }
 
 } // namespace fidario
