@@ -11,8 +11,10 @@
 #include "pages/page_frame.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -58,6 +60,7 @@ struct Context {
     PrintingNotices notices;
     SystemClock clock;
     Connections cnx{state, notices, clock};
+    QDate today = QDate::currentDate(); // the day `index L` takes the current year of
 };
 
 // A command prints one page to stdout; it returns false (and says why on stderr) when its
@@ -72,17 +75,48 @@ struct Command {
 
 bool indexPage(Context& ctx, const QStringList& args, QString& page)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "index: expected one index kind\n");
+    if (args.isEmpty() || args.size() > 2) {
+        std::fprintf(stderr, "index: expected an index kind and, for A and L, a letter or a "
+                             "year\n");
         return false;
     }
     const QString kind = args.first().toUpper();
+    const QString filter = args.size() == 2 ? args.at(1) : QString();
+    if (kind == QLatin1String("A")) {
+        const QString letter = filter.toUpper();
+        if (!letter.isEmpty() &&
+            (letter.size() != 1 || letter.at(0) < u'A' || letter.at(0) > u'Z')) {
+            std::fprintf(stderr, "index A: the letter must be one of A to Z, not '%s'\n",
+                         filter.toUtf8().constData());
+            return false;
+        }
+        page = Indice_Analitico(ctx.cnx, ctx.state, letter);
+        return true;
+    }
+    if (kind == QLatin1String("L")) {
+        QString year = filter;
+        if (args.size() == 1) {
+            year = AnoLiturgicoAtual(ctx.today);
+        } else if (year != QLatin1String("1") && year != QLatin1String("2") &&
+                   year != QLatin1String("3")) {
+            std::fprintf(stderr, "index L: the year must be 1 (A), 2 (B) or 3 (C), not '%s'\n",
+                         filter.toUtf8().constData());
+            return false;
+        }
+        page = Indice_Liturgico(ctx.cnx, ctx.state, year);
+        return true;
+    }
+    if (args.size() != 1) {
+        std::fprintf(stderr, "index %s: takes no further argument\n",
+                     args.first().toUtf8().constData());
+        return false;
+    }
     if (kind == QLatin1String("I")) {
         page = Indice(ctx.state);
     } else if (kind == QLatin1String("G")) {
         page = Indice_Geral(ctx.cnx, ctx.state);
     } else {
-        std::fprintf(stderr, "index: unknown index kind '%s' (expected I or G)\n",
+        std::fprintf(stderr, "index: unknown index kind '%s' (expected I, G, A or L)\n",
                      args.first().toUtf8().constData());
         return false;
     }
@@ -151,7 +185,13 @@ bool notePage(Context& ctx, const QStringList& args, QString& page)
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
-        {"index", "I|G", "the brief (I) or general (G) index page", {}, indexPage},
+        {"index",
+         "I|G|A [LETTER]|L [YEAR]",
+         "an index page: brief (I), general (G), analytic (A: every theme, or those of one "
+         "initial letter A to Z) or liturgical (L: year 1, 2 or 3 for A, B or C; by default the "
+         "current one)",
+         {},
+         indexPage},
         {"tips",
          "[--shown]",
          "the search tips page, folded or unfolded",
@@ -169,7 +209,7 @@ const std::vector<Command>& commands()
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: fidario-export [--size EM] COMMAND ARGS...\n"
+    std::fprintf(out, "usage: fidario-export [--size EM] [--today YYYY-MM-DD] COMMAND ARGS...\n"
                       "Prints a page as the program would load it, reading db/qlx_2000.db "
                       "under the current folder\n"
                       "(opened read-only: the tool never creates or changes a file).\n"
@@ -179,15 +219,28 @@ void usage(FILE* out)
                       "options:\n"
                       "  --size EM   text size in em put into the page, from 0.5 to 5 "
                       "(default 1)\n"
+                      "  --today YYYY-MM-DD\n"
+                      "              the date taken as today, for the current liturgical "
+                      "year (default: today)\n"
                       "  --help      this text\n\n"
                       "commands:\n");
     for (const Command& c : commands())
-        std::fprintf(out, "  %-6s %-17s %s\n", c.name, c.args, c.help);
+        std::fprintf(out, "  %-6s %-23s %s\n", c.name, c.args, c.help);
 }
 
 bool looksLikeOption(const QString& arg)
 {
     return arg.size() > 1 && arg.startsWith(QLatin1Char('-')) && !arg.at(1).isDigit();
+}
+
+// "YYYY-MM-DD" naming a day of the calendar; anything else is an invalid date.
+QDate isoDate(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 int refuse(const QString& message)
@@ -216,6 +269,16 @@ int main(int argc, char** argv)
         args.remove(sizeAt, 2);
     }
     Tam_letra_web_Para_str(ctx.state, ctx.notices);
+
+    const int todayAt = args.indexOf(QStringLiteral("--today"));
+    if (todayAt >= 0) {
+        const QDate today = todayAt + 1 < args.size() ? isoDate(args.at(todayAt + 1)) : QDate();
+        if (!today.isValid())
+            return refuse(QStringLiteral("--today needs a real date written YYYY-MM-DD, such as "
+                                         "2025-11-30"));
+        ctx.today = today;
+        args.remove(todayAt, 2);
+    }
 
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         usage(stdout);

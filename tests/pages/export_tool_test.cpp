@@ -240,3 +240,85 @@ TEST(ExportTool, ContentAndNoteArgumentsAreChecked)
     EXPECT_TRUE(help.out.contains(QStringLiteral("page   KIND KEY")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("note   PAR SEC CAP NOTE")));
 }
+
+TEST(ExportTool, PrintsAnalyticAndLiturgicalIndexes)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
+    struct Case {
+        QStringList args;
+        QString page;
+    };
+    const QString year3 = Indice_Liturgico(cnx, state, QStringLiteral("3"));
+    const QString year1 = Indice_Liturgico(cnx, state, QStringLiteral("1"));
+    const QList<Case> cases{
+        {{QStringLiteral("index"), QStringLiteral("A")}, Indice_Analitico(cnx, state, QString())},
+        {{QStringLiteral("index"), QStringLiteral("a"), QStringLiteral("b")},
+         Indice_Analitico(cnx, state, QStringLiteral("B"))},
+        {{QStringLiteral("index"), QStringLiteral("A"), QStringLiteral("Q")},
+         Indice_Analitico(cnx, state, QStringLiteral("Q"))},
+        {{QStringLiteral("index"), QStringLiteral("L"), QStringLiteral("2")},
+         Indice_Liturgico(cnx, state, QStringLiteral("2"))},
+        // The day before the first Sunday of Advent 2025 is still in year C; that Sunday
+        // starts year A.
+        {{QStringLiteral("--today"), QStringLiteral("2025-11-29"), QStringLiteral("index"),
+          QStringLiteral("L")},
+         year3},
+        {{QStringLiteral("index"), QStringLiteral("L"), QStringLiteral("--today"),
+          QStringLiteral("2025-11-30")},
+         year1},
+        // A year given outright wins over the day.
+        {{QStringLiteral("--today"), QStringLiteral("2025-11-30"), QStringLiteral("index"),
+          QStringLiteral("L"), QStringLiteral("3")},
+         year3},
+    };
+    ASSERT_NE(year1, year3);
+    ASSERT_TRUE(cases.at(1).page.contains(QStringLiteral("Baptismo")));
+    ASSERT_FALSE(cases.at(1).page.contains(QStringLiteral("Criação")));
+    for (const Case& c : cases) {
+        const ToolRun r = exportTool(book.workDir(), c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString() << "\n"
+                                 << r.err.toStdString();
+        EXPECT_EQ(r.out, ApplyTextSize(c.page, QStringLiteral("1")))
+            << c.args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+TEST(ExportTool, RefusesBadLettersYearsAndDates)
+{
+    TempBook book;
+    ASSERT_TRUE(book.ok());
+    struct Case {
+        QStringList args;
+        const char* message; // how stderr begins
+    };
+    const QString index = QStringLiteral("index");
+    const QString a = QStringLiteral("A");
+    const QString l = QStringLiteral("L");
+    const QString today = QStringLiteral("--today");
+    const QList<Case> cases{
+        {{index, a, QStringLiteral("ab")}, "index A: the letter must be one of A to Z"},
+        {{index, a, QStringLiteral("é")}, "index A: the letter must be one of A to Z"},
+        {{index, a, QStringLiteral("1")}, "index A: the letter must be one of A to Z"},
+        {{index, a, QStringLiteral("B"), QStringLiteral("C")}, "index: expected an index kind"},
+        {{index, l, QStringLiteral("4")}, "index L: the year must be 1 (A), 2 (B) or 3 (C)"},
+        {{index, l, QStringLiteral("0")}, "index L: the year must be 1 (A), 2 (B) or 3 (C)"},
+        {{index, l, QStringLiteral("B")}, "index L: the year must be 1 (A), 2 (B) or 3 (C)"},
+        {{index, QStringLiteral("I"), QStringLiteral("A")}, "index I: takes no further argument"},
+        {{today, QStringLiteral("2025-02-30"), index, l}, "--today needs a real date"},
+        {{today, QStringLiteral("2025-13-01"), index, l}, "--today needs a real date"},
+        {{today, QStringLiteral("2025-2-3"), index, l}, "--today needs a real date"},
+        {{today, QStringLiteral("30/11/2025"), index, l}, "--today needs a real date"},
+        {{today, QStringLiteral("2025-11-30T10:00"), index, l}, "--today needs a real date"},
+        {{index, l, today}, "--today needs a real date"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = exportTool(book.workDir(), c.args);
+        const std::string args = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_TRUE(r.out.isEmpty()) << args;
+        EXPECT_TRUE(r.err.startsWith(QLatin1String(c.message))) << args << "\n"
+                                                                << r.err.toStdString();
+    }
+}
