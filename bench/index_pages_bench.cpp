@@ -1,4 +1,4 @@
-// Building the brief and general index pages on the full demo book, as at start-up.
+// Building the index pages on the full demo book, as at start-up and from the filters.
 
 #include "bench_book.h"
 #include "core/connections.h"
@@ -42,6 +42,46 @@ void BM_Indice_Geral(benchmark::State& s)
         s.SkipWithError("the database reported an error");
 }
 BENCHMARK(BM_Indice_Geral)->Unit(benchmark::kMillisecond);
+
+// Every theme, as built at start-up.
+void BM_Indice_Analitico(benchmark::State& s)
+{
+    Fixture f;
+    if (!f.ok) {
+        s.SkipWithError("no demo book");
+        return;
+    }
+    qsizetype size = 0;
+    for (auto _ : s) {
+        const QString page = Indice_Analitico(f.cnx, f.state, QString());
+        size = page.size();
+        benchmark::DoNotOptimize(page);
+    }
+    s.counters["page_chars"] = static_cast<double>(size);
+    if (f.notices.count || size < 10000)
+        s.SkipWithError("the database reported an error");
+}
+BENCHMARK(BM_Indice_Analitico)->Unit(benchmark::kMillisecond);
+
+// One year of the cycle, as built at start-up and by the year filter.
+void BM_Indice_Liturgico(benchmark::State& s)
+{
+    Fixture f;
+    if (!f.ok) {
+        s.SkipWithError("no demo book");
+        return;
+    }
+    qsizetype size = 0;
+    for (auto _ : s) {
+        const QString page = Indice_Liturgico(f.cnx, f.state, QStringLiteral("2"));
+        size = page.size();
+        benchmark::DoNotOptimize(page);
+    }
+    s.counters["page_chars"] = static_cast<double>(size);
+    if (f.notices.count || size < 10000)
+        s.SkipWithError("the database reported an error");
+}
+BENCHMARK(BM_Indice_Liturgico)->Unit(benchmark::kMillisecond);
 
 // The copy with the size put in, made at every load of the stored page.
 void BM_ApplyTextSize_Geral(benchmark::State& s)
