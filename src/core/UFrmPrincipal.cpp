@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -89,6 +90,20 @@ protected:
 private:
     QString m_file;
     QSize m_size;
+};
+
+// The index filter: says when its list of items closes.
+class FilterCombo : public QComboBox
+{
+public:
+    std::function<void()> onClosed;
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (onClosed)
+            onClosed();
+    }
 };
 
 // A label that reports clicks, so a side-menu caption can act like its row's button.
@@ -258,7 +273,7 @@ void TFrmPrincipal::BuildControls()
     m_recovery = std::make_unique<ViewRecovery>(
         *WB_Indice, st.v_exec_click_windows, st.v_exec_click_windows_cont,
         [this](const QString& address) { WB_IndiceNavigationRequested(address); },
-        [this] { return ApplyTextSize(m_lastIndexPage, st.v_tam_letra_web_str); });
+        [this] { return ApplyTextSize(StoredIndexPage(st.v_ind_tela_ini), st.v_tam_letra_web_str); });
     // An error raised by the re-dispatch is dropped: the link handler reports its own.
     connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
     connect(WB_Indice, &HtmlView::loadFinished, this, [this] {
@@ -338,7 +353,8 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
     GPL_Indices->setObjectName(QStringLiteral("GPL_Indices"));
     auto* grid = new QGridLayout(GPL_Indices);
     grid->setContentsMargins(4, 6, 4, 0);
-    grid->setHorizontalSpacing(4);
+    // The tabs touch: a tab's drawn side is the line between it and the next.
+    grid->setHorizontalSpacing(0);
 
     struct Tab {
         QPushButton** button;
@@ -402,11 +418,12 @@ QWidget* TFrmPrincipal::BuildIndexTabs()
         grid->addWidget(panel, 0, column++);
         *t.button = button;
         *t.rect = rect;
-        // Switching indexes belongs to the index view; until then the tabs only report.
         const QString prefix = t.prefix;
+        const QString kind = t.kind;
         connect(button, &QPushButton::clicked, this,
-                [this, prefix] { guarded(prefix, [this] { FinishStartUp(); }); });
+                [this, prefix, kind] { guarded(prefix, [this, kind] { TrocaIndice(kind); }); });
     }
+    ApplyTabSides(QStringLiteral("I"));
     return GPL_Indices;
 }
 
@@ -459,8 +476,22 @@ QWidget* TFrmPrincipal::BuildFilterPanel()
     Lbl_Filtro->setObjectName(QStringLiteral("Lbl_Filtro"));
     setFontSize(Lbl_Filtro, 17);
     m_sizedLabels << Lbl_Filtro;
-    Cmb_Filtro_Letra = new QComboBox;
+    auto* filter = new FilterCombo;
+    Cmb_Filtro_Letra = filter;
     Cmb_Filtro_Letra->setObjectName(QStringLiteral("Cmb_Filtro_Letra"));
+    // The filter applies when its list closes, or when the keyboard changes it while closed;
+    // a choice that does both applies once.
+    auto apply = [this] {
+        if (m_filterPending)
+            return;
+        m_filterPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_filterPending = false;
+            guarded(QStringLiteral("Erro [P76]: "), [this] { FilterClosed(); });
+        });
+    };
+    filter->onClosed = apply;
+    connect(Cmb_Filtro_Letra, &QComboBox::activated, this, apply);
     // Screen readers name the filter by its label.
     Lbl_Filtro->setBuddy(Cmb_Filtro_Letra);
     h->addWidget(Lbl_Filtro, 1);
@@ -678,13 +709,16 @@ void TFrmPrincipal::StartUpSteps()
     Row_Aval->setVisible(false);
 
     st.v_html_indice = Indice(st);
-    // The general index is built right after the brief index is on screen (FinishStartUp),
-    // so the reader sees the first page sooner.
+    // The general, analytic and liturgical indexes are built right after the brief index is
+    // on screen (FinishStartUp), so the reader sees the first page sooner.
     m_startUpPending = true;
 
     st.v_exec_proc = true;
     LoadIndexPage(st.v_html_indice);
     st.v_exec_proc = false;
+
+    // The year of the Sunday readings today, for the liturgical index.
+    st.v_ano_lit_atual = AnoLiturgicoAtual(clock().Now().date());
 
     Pnl_Filtro_Letra->setVisible(false);
     Pnl_Filtro_Letra->setEnabled(false);
@@ -700,13 +734,15 @@ void TFrmPrincipal::FinishStartUp()
     if (!m_startUpPending)
         return;
     m_startUpPending = false;
-    guarded(QStringLiteral("Erro[P13]: "),
-            [this] { st.v_html_indice_geral = Indice_Geral(*m_cnx, st); });
+    guarded(QStringLiteral("Erro[P13]: "), [this] {
+        st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
+        st.v_html_indice_analitico = Indice_Analitico(*m_cnx, st, QString());
+        st.v_html_indice_liturgico = Indice_Liturgico(*m_cnx, st, st.v_ano_lit_atual);
+    });
 }
 
 void TFrmPrincipal::LoadIndexPage(const QString& page)
 {
-    m_lastIndexPage = page;
     WB_Indice->loadHtml(ApplyTextSize(page, st.v_tam_letra_web_str));
 }
 
@@ -1099,6 +1135,119 @@ void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
 
 // ---------------------------------------------------------------------------------------------
 // Index view
+
+QString TFrmPrincipal::StoredIndexPage(const QString& kind) const
+{
+    if (kind == QLatin1String("G"))
+        return st.v_html_indice_geral;
+    if (kind == QLatin1String("A"))
+        return st.v_html_indice_analitico;
+    if (kind == QLatin1String("L"))
+        return st.v_html_indice_liturgico;
+    return st.v_html_indice;
+}
+
+void TFrmPrincipal::SetTabSides(QFrame* tab, const QString& sides)
+{
+    tab->setProperty("sides", sides);
+    auto width = [&sides](QChar side) {
+        return sides.contains(side) ? QStringLiteral("1px") : QStringLiteral("0px");
+    };
+    tab->setStyleSheet(QStringLiteral("QFrame#") + tab->objectName() +
+                       QStringLiteral(" { border-style: solid; border-color: #8B4513; "
+                                      "border-width: ") +
+                       width(QLatin1Char('T')) + QLatin1Char(' ') + width(QLatin1Char('R')) +
+                       QLatin1Char(' ') + width(QLatin1Char('B')) + QLatin1Char(' ') +
+                       width(QLatin1Char('L')) + QStringLiteral("; }"));
+}
+
+void TFrmPrincipal::TrocaIndice(const QString& p_ind)
+{
+    // The indexes other than the brief one are built once the first page is on screen.
+    FinishStartUp();
+    st.v_localizador_ind.clear();
+    st.v_ind_tela_ini = p_ind;
+
+    const bool filtered = p_ind == QLatin1String("A") || p_ind == QLatin1String("L");
+    Pnl_Filtro_Letra->setVisible(filtered);
+    Pnl_Filtro_Letra->setEnabled(filtered);
+    Line2->setVisible(filtered);
+
+    const struct {
+        QFrame* tab;
+        const char* kind;
+    } tabs[] = {{Rct_Ind, "I"}, {Rct_Ind_Geral, "G"}, {Rct_Ind_Analitico, "A"}, {Rct_Ind_Lit, "L"}};
+    for (const auto& t : tabs)
+        SetLook(t.tab, p_ind == QLatin1String(t.kind) ? "cab_claro" : "cab_escuro");
+
+    LoadIndexPage(StoredIndexPage(p_ind));
+
+    if (filtered) {
+        const QSignalBlocker block(Cmb_Filtro_Letra);
+        Cmb_Filtro_Letra->clear();
+        st.v_array_filtro_letra.clear();
+        if (p_ind == QLatin1String("A")) {
+            Lbl_Filtro->setText(QStringLiteral("Filtrar pela inicial:"));
+            Cmb_Filtro_Letra->addItem(QStringLiteral("Todas"));
+            st.v_array_filtro_letra << QString();
+            for (char c = 'A'; c <= 'Z'; ++c) {
+                Cmb_Filtro_Letra->addItem(QStringLiteral("Letra ") + QLatin1Char(c));
+                st.v_array_filtro_letra << QString(QLatin1Char(c));
+            }
+            Cmb_Filtro_Letra->setCurrentIndex(0);
+        } else {
+            Lbl_Filtro->setText(QStringLiteral("Filtrar pelo ano:"));
+            for (const char* year : {"A", "B", "C"})
+                Cmb_Filtro_Letra->addItem(QStringLiteral("Ano ") + QLatin1String(year));
+            st.v_array_filtro_letra << QStringLiteral("1") << QStringLiteral("2")
+                                    << QStringLiteral("3");
+            Cmb_Filtro_Letra->setCurrentIndex(qBound(0, st.v_ano_lit_atual.toInt() - 1, 2));
+        }
+        // The new items take the size of the side menu's labels.
+        Ajusta_Font_ComboBox(Cmb_Filtro_Letra, m_partnerLabelTop->NominalPixelSize());
+    }
+    ApplyTabSides(p_ind);
+}
+
+void TFrmPrincipal::ApplyTabSides(const QString& p_ind)
+{
+
+    // The drawn sides of the four tabs: the one on view opens into the page below it.
+    static const QHash<QString, QStringList> sides{
+        {QStringLiteral("I"),
+         {QStringLiteral("T"), QStringLiteral("TLB"), QStringLiteral("TLB"), QStringLiteral("TLB")}},
+        {QStringLiteral("G"),
+         {QStringLiteral("TBR"), QStringLiteral("T"), QStringLiteral("TLB"), QStringLiteral("TLB")}},
+        {QStringLiteral("A"),
+         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("T"), QStringLiteral("TLB")}},
+        {QStringLiteral("L"),
+         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("TBR"), QStringLiteral("T")}},
+    };
+    const QStringList row = sides.value(p_ind);
+    const QList<QFrame*> tabs{Rct_Ind, Rct_Ind_Geral, Rct_Ind_Analitico, Rct_Ind_Lit};
+    for (int i = 0; i < 4 && i < row.size(); ++i)
+        SetTabSides(tabs.at(i), row.at(i));
+}
+
+void TFrmPrincipal::Ajusta_Cont_Ind()
+{
+    LoadIndexPage(StoredIndexPage(st.v_ind_tela_ini));
+}
+
+void TFrmPrincipal::FilterClosed()
+{
+    const int at = Cmb_Filtro_Letra->currentIndex();
+    const QString value = st.v_array_filtro_letra.value(at);
+    // Filtered pages are shown, never kept: the stored pages stay as built at start.
+    if (st.v_ind_tela_ini != QLatin1String("A")) {
+        if (st.v_ind_tela_ini == QLatin1String("L"))
+            LoadIndexPage(Indice_Liturgico(*m_cnx, st, value));
+    } else if (!value.isEmpty()) {
+        LoadIndexPage(Indice_Analitico(*m_cnx, st, value));
+    } else {
+        LoadIndexPage(st.v_html_indice_analitico);
+    }
+}
 
 void TFrmPrincipal::WB_IndiceNavigationRequested(const QString& address)
 {

@@ -166,6 +166,17 @@ public:
     // The side menu's caption "Conteúdo Recomendado" (hidden while it has no row).
     QWidget* SectionRecommended() const { return m_recommendedSection; }
 
+    // Shows the index of kind `p_ind` ("I", "G", "A", "L"): the tab's look, the filter panel,
+    // the stored page, the filter's items.
+    void TrocaIndice(const QString& p_ind);
+    // Loads the stored page of the index kind on view again (a filter chosen before is not
+    // applied again; the combo box keeps showing it).
+    void Ajusta_Cont_Ind();
+    // Applies the letter or year chosen in the filter.
+    void FilterClosed();
+    // The stored page of an index kind, with the text-size placeholder in it.
+    QString StoredIndexPage(const QString& kind) const;
+
     // The index view's link handler: the address as the view reported it.
     void WB_IndiceNavigationRequested(const QString& address);
 
@@ -190,6 +201,9 @@ private:
     QWidget* BuildIndexTabs();
     QWidget* BuildOptionButtons();
     QWidget* BuildFilterPanel();
+    // Which sides of a tab's border are drawn: any of "T", "L", "B", "R".
+    void SetTabSides(QFrame* tab, const QString& sides);
+    void ApplyTabSides(const QString& p_ind);
     void BuildSideMenu(QWidget* host);
     void StartUpSteps();
     void LoadIndexPage(const QString& page);
@@ -227,7 +241,6 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<HtmlView> m_indexView;
     std::unique_ptr<ViewRecovery> m_recovery;
-    QString m_lastIndexPage; // with the placeholder in it
     DesktopNotifier* m_notifier = nullptr;
     bool m_inToast = false;
     QPointer<NoticeOverlay> m_overlay;
@@ -239,6 +252,7 @@ private:
     bool m_started = false;
     bool m_startUpRun = false;
     bool m_startUpPending = false;
+    bool m_filterPending = false;
 };
 
 } // namespace fidario

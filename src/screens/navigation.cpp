@@ -157,7 +157,8 @@ void TFrmPrincipal::Tmr_Posiciona_NumTimer()
         if (!previous.isEmpty() && isLocator(previous))
             WB_Indice->runScript(QStringLiteral("hide_pos_id_ind(\"") + previous +
                                  QStringLiteral("\")"));
-        if (isLocator(st.v_localizador_ind))
+        // After a switch of index no entry is the last read any more.
+        if (!st.v_localizador_ind.isEmpty() && isLocator(st.v_localizador_ind))
             WB_Indice->runScript(QStringLiteral("pos_id_ind(\"") + st.v_localizador_ind +
                                  QStringLiteral("\")"));
     } catch (...) {

@@ -14,8 +14,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QComboBox>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -154,6 +157,94 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
     EXPECT_EQ(
         evaluate(index, QStringLiteral("document.getElementById('id_div_ind') !== null")).toBool(),
         true);
+    EXPECT_TRUE(notifier.shown.isEmpty());
+}
+
+TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
+{
+    TempBook book(TempBook::Full);
+    ASSERT_TRUE(book.ok());
+    std::vector<WebEngineHtmlView*> views;
+    MainWindowDeps deps;
+    deps.workingDir = book.workDir();
+    deps.viewFactory = [&views](QWidget* parent) {
+        auto v = std::make_unique<WebEngineHtmlView>(parent);
+        views.push_back(v.get());
+        return v;
+    };
+    RecordingNotifier notifier;
+    TFrmPrincipal w(deps);
+    w.SetNotifier(&notifier);
+    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
+    w.StartUp();
+    w.show();
+    ASSERT_TRUE(WaitFor([&] { return loaded.size() >= 1; }, 30000));
+    WebEngineHtmlView& index = *views.front();
+    auto shows = [&](const char* block) {
+        return evaluate(index, QStringLiteral("document.getElementById('%1') !== null")
+                                   .arg(QLatin1String(block)))
+            .toBool();
+    };
+
+    for (auto [tab, block] : {std::pair{w.Btn_Tit_Ind_Geral, "id_div_ind_geral"},
+                              std::pair{w.Btn_Tit_Ind_Analitico, "id_div_ind_analitico"},
+                              std::pair{w.Btn_Tit_Ind_Lit, "id_div_ind_liturgico"},
+                              std::pair{w.Btn_Tit_Ind, "id_div_ind"}}) {
+        const qsizetype before = loaded.size();
+        tab->click();
+        ASSERT_TRUE(WaitFor([&] { return loaded.size() > before; }, 20000)) << block;
+        EXPECT_TRUE(shows(block)) << block;
+    }
+
+    // The analytic filter "B" lists only themes that start with B.
+    w.Btn_Tit_Ind_Analitico->click();
+    ASSERT_TRUE(WaitFor([&] { return shows("id_div_ind_analitico"); }, 20000));
+    const qsizetype before = loaded.size();
+    w.Cmb_Filtro_Letra->setCurrentIndex(2);
+    w.Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor([&] { return loaded.size() > before; }, 20000));
+    const QString themes = QStringLiteral(
+        "[...document.querySelectorAll('label[style=\"font-size: 1.2em;\"] a')]"
+        ".map(a => a.textContent.trim())");
+    EXPECT_GT(evaluate(index, themes + QStringLiteral(".length")).toInt(), 0);
+    EXPECT_TRUE(
+        evaluate(index, themes + QStringLiteral(".every(t => t.toUpperCase().startsWith('B'))"))
+            .toBool());
+
+    // A day of the liturgical index opens its paragraphs under the day's header.
+    w.Btn_Tit_Ind_Lit->click();
+    ASSERT_TRUE(WaitFor([&] { return shows("id_div_ind_liturgico"); }, 20000));
+    QString page;
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+        WaitFor(
+            [&] {
+                page = evaluate(*content, QStringLiteral("document.body ? document.body.innerText "
+                                                         ": ''"))
+                           .toString();
+                return page.contains(QStringLiteral("Ano "));
+            },
+            20000);
+        screen->Btn_Voltar->click();
+    });
+    poll.start();
+    const QString day = evaluate(index, QStringLiteral(
+        "[...document.querySelectorAll('a[href$=\".lit\"]')].map(a => a.getAttribute('href'))"
+        ".find(h => !h.endsWith('00000.lit'))")).toString();
+    ASSERT_FALSE(day.isEmpty());
+    evaluate(index, QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(day));
+    ASSERT_TRUE(WaitFor([&] { return ran && !w.fActiveForm; }, 60000));
+    EXPECT_TRUE(page.contains(QStringLiteral("Ano "))) << page.left(300).toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\n\\d+\\. "))))
+        << page.left(300).toStdString();
     EXPECT_TRUE(notifier.shown.isEmpty());
 }
 

@@ -1,4 +1,6 @@
 #include "core/UFrmPrincipal.h"
+#include "core/database.h"
+#include "pages/page_frame.h"
 #include "online/notice_overlay.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
@@ -876,6 +878,156 @@ TEST_F(MainWindowTest, ShortNoticesGoToTheDesktopOrIntoTheWindow)
     ASSERT_NE(overlay(), nullptr);
     EXPECT_TRUE(overlay()->isVisible());
     EXPECT_EQ(overlay()->text(), QStringLiteral("Sem serviço"));
+}
+
+} // namespace
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------------
+// The four index tabs and the filters
+
+// What a tab shows when chosen.
+struct TabCase {
+    const char* kind;
+    QPushButton* TFrmPrincipal::*button;
+    const char* block;      // the text block of its page
+    QStringList sides;      // drawn sides of the four tabs, in tab order
+    QString filterLabel;    // empty: no filter
+    int items;              // filter items
+    QString selected;       // the item shown
+};
+
+TEST_F(MainWindowTest, EachTabShowsItsIndexLitWithItsFilter)
+{
+    open();
+    // The clock stands on 15 December 2026: after the first Sunday of Advent, year B.
+    ASSERT_EQ(w->st.v_ano_lit_atual, QStringLiteral("2"));
+    const QList<TabCase> cases = {
+        {"A", &TFrmPrincipal::Btn_Tit_Ind_Analitico, "id_div_ind_analitico",
+         {"TB", "TLBR", "T", "TLB"}, QStringLiteral("Filtrar pela inicial:"), 27,
+         QStringLiteral("Todas")},
+        {"G", &TFrmPrincipal::Btn_Tit_Ind_Geral, "id_div_ind_geral", {"TBR", "T", "TLB", "TLB"},
+         QString(), 0, QString()},
+        {"L", &TFrmPrincipal::Btn_Tit_Ind_Lit, "id_div_ind_liturgico", {"TB", "TLBR", "TBR", "T"},
+         QStringLiteral("Filtrar pelo ano:"), 3, QStringLiteral("Ano B")},
+        {"I", &TFrmPrincipal::Btn_Tit_Ind, "id_div_ind\"", {"T", "TLB", "TLB", "TLB"}, QString(),
+         0, QString()},
+    };
+    const QList<QFrame*> tabs{w->Rct_Ind, w->Rct_Ind_Geral, w->Rct_Ind_Analitico, w->Rct_Ind_Lit};
+    for (const TabCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        w->st.v_localizador_ind = QStringLiteral("0000100000000000000000000000000000000000");
+        (w.get()->*c.button)->click();
+        EXPECT_EQ(w->st.v_ind_tela_ini, QLatin1String(c.kind));
+        EXPECT_TRUE(w->st.v_localizador_ind.isEmpty());
+        EXPECT_TRUE(view->lastPage().contains(QLatin1String(c.block)));
+        EXPECT_FALSE(view->lastPage().contains(QStringLiteral("_TAMANHO-LETRA_")));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tabs[i]->property("sides").toString(), c.sides.at(i)) << i;
+            const bool lit = tabs[i] == tabs.at(QStringLiteral("IGAL").indexOf(
+                                            QLatin1Char(c.kind[0])));
+            EXPECT_EQ(tabs[i]->property("look").toString(),
+                      lit ? QStringLiteral("cab_claro") : QStringLiteral("cab_escuro"));
+        }
+        const bool filtered = !c.filterLabel.isEmpty();
+        EXPECT_EQ(w->Pnl_Filtro_Letra->isVisible(), filtered);
+        EXPECT_EQ(w->Pnl_Filtro_Letra->isEnabled(), filtered);
+        EXPECT_EQ(w->Line2->isVisible(), filtered);
+        if (filtered) {
+            EXPECT_EQ(w->Lbl_Filtro->text(), c.filterLabel);
+            EXPECT_EQ(w->Cmb_Filtro_Letra->count(), c.items);
+            EXPECT_EQ(w->Cmb_Filtro_Letra->currentText(), c.selected);
+        }
+    }
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, AFilterShowsItsPageWithoutKeepingIt)
+{
+    open();
+    w->Btn_Tit_Ind_Analitico->click();
+    const QString stored = w->st.v_html_indice_analitico;
+    ASSERT_TRUE(stored.contains(QStringLiteral("Éden")));
+
+    // Chosen from the list: applied when the list closes.
+    w->Cmb_Filtro_Letra->setCurrentIndex(2); // "Letra B"
+    w->Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor([&] { return view->lastPage().contains(QStringLiteral("Baptismo")) &&
+                                     !view->lastPage().contains(QStringLiteral("Éden")); }));
+    EXPECT_EQ(w->st.v_html_indice_analitico, stored);
+
+    // Chosen with the keyboard on the closed list: applied once.
+    const int loads = view->pages.size();
+    QTest::keyClick(w->Cmb_Filtro_Letra, Qt::Key_Down); // "Letra C"
+    ASSERT_TRUE(WaitFor([&] { return view->pages.size() > loads; }));
+    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Criação")));
+    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Coração")));
+    EXPECT_FALSE(view->lastPage().contains(QStringLiteral("Baptismo")));
+    EXPECT_FALSE(WaitFor([&] { return view->pages.size() > loads + 1; }, 300));
+
+    // A letter no theme starts with.
+    w->Cmb_Filtro_Letra->setCurrentIndex(17); // "Letra Q"
+    w->Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor(
+        [&] { return view->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")); }));
+
+    // The reload after failed loads brings the stored page back; the filter keeps its item.
+    view->address = QStringLiteral("about:blank");
+    view->failLoad();
+    view->failLoad();
+    view->finishLoad();
+    EXPECT_EQ(view->lastPage(), ApplyTextSize(stored, w->st.v_tam_letra_web_str));
+    EXPECT_EQ(w->Cmb_Filtro_Letra->currentText(), QStringLiteral("Letra Q"));
+
+    // "Todas" shows the stored page.
+    w->Cmb_Filtro_Letra->setCurrentIndex(0);
+    w->Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor([&] { return view->lastPage().contains(QStringLiteral("Éden")); }));
+
+    // The liturgical filter builds the chosen year.
+    w->Btn_Tit_Ind_Lit->click();
+    const QString storedYear = w->st.v_html_indice_liturgico;
+    ASSERT_TRUE(storedYear.contains(QStringLiteral("Ano B")));
+    w->Cmb_Filtro_Letra->setCurrentIndex(2); // "Ano C"
+    w->Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor([&] { return view->lastPage().contains(QStringLiteral("Ano C")); }));
+    EXPECT_FALSE(view->lastPage().contains(QStringLiteral("Ano B")));
+    EXPECT_EQ(w->st.v_html_indice_liturgico, storedYear);
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, TheLiturgicalIndexOpensOnTheYearOfTheClock)
+{
+    clock.now = QDateTime(QDate(2025, 11, 29), QTime(12, 0));
+    open();
+    EXPECT_EQ(w->st.v_ano_lit_atual, QStringLiteral("3"));
+    w->Btn_Tit_Ind_Lit->click();
+    EXPECT_EQ(w->Cmb_Filtro_Letra->currentText(), QStringLiteral("Ano C"));
+    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Ano C")));
+}
+
+TEST_F(MainWindowTest, EmptyIndexTablesAreSaidInTheirPagesAndTheTabsStillSwitch)
+{
+    create();
+    {
+        Database db;
+        db.SetPath(book->dbPath());
+        db.Open();
+        db.Exec(QStringLiteral("DELETE FROM QLX_TB_SUBTEMA_NUMERO; DELETE FROM QLX_TB_SUBTEMA; "
+                               "DELETE FROM QLX_TB_DIA_NUMERO;"));
+        db.Close();
+    }
+    start();
+    for (QPushButton* tab : {w->Btn_Tit_Ind_Analitico, w->Btn_Tit_Ind_Lit}) {
+        tab->click();
+        EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")))
+            << tab->objectName().toStdString();
+    }
+    w->Btn_Tit_Ind_Geral->click();
+    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("id_div_ind_geral")));
+    EXPECT_EQ(w->st.v_ind_tela_ini, QStringLiteral("G"));
 }
 
 } // namespace
