@@ -42,11 +42,11 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         // The action icons of the pages: "fidario:icone/NAME.png", which the engine resolves
-        // against the page's own address ("fidario:page/icone/NAME.png").
+        // against the page's own address ("fidario://pagina/icone/NAME.png").
         const QString path = job->requestUrl().path();
         if (path.endsWith(QLatin1String(".png")) &&
             (path.startsWith(QLatin1String("icone/")) ||
-             path.startsWith(QLatin1String("page/icone/")))) {
+             path.startsWith(QLatin1String("/icone/")))) {
             const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
             const QByteArray png = ActionIconPng(file.chopped(4));
             if (png.isEmpty()) {
@@ -170,7 +170,9 @@ void WebEngineHtmlView::RegisterScheme()
     if (!QWebEngineUrlScheme::schemeByName(kScheme).name().isEmpty())
         return;
     QWebEngineUrlScheme scheme(kScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Every page under one host, "fidario://pagina/N": the engine then keeps the pages in one
+    // renderer instead of starting another for each page, which cost over 100 ms a page.
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
@@ -235,7 +237,7 @@ void WebEngineHtmlView::loadHtml(const QString& html)
     if (!m_page)
         return;
     const QUrl previous = m_pageUrl;
-    m_pageUrl = QUrl(QStringLiteral("%1:page/%2").arg(QLatin1String(kScheme)).arg(++counter));
+    m_pageUrl = QUrl(QStringLiteral("%1://pagina/%2").arg(QLatin1String(kScheme)).arg(++counter));
     PageServer::Publish(m_pageUrl, html.toUtf8());
     if (!previous.isEmpty())
         PageServer::Withdraw(previous);
