@@ -1126,9 +1126,11 @@ void TFrmPrincipal::StepTextSize(bool larger)
 
 void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
 {
-    // Family, style and colour still come from the style; only the size is the item's own.
+    // Family, style and colour still come from the style; only the size is the items' own,
+    // and the box shows the chosen item at the same size.
     QFont font = p_ComboBox->font();
     font.setPixelSize(qRound(p_tam));
+    p_ComboBox->setFont(font);
     for (int i = 0; i < p_ComboBox->count(); ++i)
         p_ComboBox->setItemData(i, font, Qt::FontRole);
 }
