@@ -184,6 +184,10 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
 
 TFrmPrincipal::~TFrmPrincipal()
 {
+    // The filter's list may close as its box goes, after this window's own part is gone.
+    if (auto* filter = dynamic_cast<FilterCombo*>(Cmb_Filtro_Letra))
+        filter->onClosed = nullptr;
+    disconnect(Cmb_Filtro_Letra, nullptr, this, nullptr);
     // Views and screens go before the connections they use.
     m_recovery.reset();
     m_indexView.reset();
