@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <vector>
@@ -15,6 +16,17 @@ namespace fidario::bench
 // A working folder holding db/qlx_2000.db with the full demo book, written once per run by the
 // demo-book generator. Empty when the generator failed.
 QString FullBookWorkDir();
+
+// The web engine's settings for a run without a display, as root: offscreen, no GPU, no
+// sandbox. Values already set are kept. Call before the application object exists.
+inline void UseOffscreenEngine()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
 
 // The median of some timings (-1 for none).
 inline double Median(std::vector<double> v)

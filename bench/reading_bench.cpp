@@ -56,11 +56,7 @@ using fidario::bench::Median;
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    fidario::bench::UseOffscreenEngine();
     QCoreApplication app(argc, argv);
 
     int runs = 5;

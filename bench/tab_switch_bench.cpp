@@ -41,11 +41,7 @@ template <class Pred> bool Wait(Pred done, int ms)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    fidario::bench::UseOffscreenEngine();
     WebEngineHtmlView::RegisterScheme();
     QApplication app(argc, argv);
 
@@ -100,13 +96,11 @@ int main(int argc, char** argv)
         }
     }
     for (const Tab& t : tabs)
-        std::printf("%-18s median %6.1f ms from the click to the page loaded (%d clicks), page of "
-                    "%lld bytes\n",
-                    t.name, bench::Median(t.ms), rounds,
-                    static_cast<long long>(
-                        w.StoredIndexPage(QString(QLatin1Char(
-                                              "GALI"[&t - &tabs[0]])))
-                            .toUtf8()
-                            .size()));
+        std::printf(
+            "%-18s median %6.1f ms from the click to the page loaded (%d clicks), page of "
+            "%lld bytes\n",
+            t.name, bench::Median(t.ms), rounds,
+            static_cast<long long>(
+                w.StoredIndexPage(QString(QLatin1Char("GALI"[&t - &tabs[0]]))).toUtf8().size()));
     return 0;
 }

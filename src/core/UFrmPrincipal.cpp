@@ -20,8 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -277,7 +277,9 @@ void TFrmPrincipal::BuildControls()
     m_recovery = std::make_unique<ViewRecovery>(
         *WB_Indice, st.v_exec_click_windows, st.v_exec_click_windows_cont,
         [this](const QString& address) { WB_IndiceNavigationRequested(address); },
-        [this] { return ApplyTextSize(StoredIndexPage(st.v_ind_tela_ini), st.v_tam_letra_web_str); });
+        [this] {
+            return ApplyTextSize(StoredIndexPage(st.v_ind_tela_ini), st.v_tam_letra_web_str);
+        });
     // An error raised by the re-dispatch is dropped: the link handler reports its own.
     connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
     connect(WB_Indice, &HtmlView::loadFinished, this, [this] {
@@ -1221,13 +1223,17 @@ void TFrmPrincipal::ApplyTabSides(const QString& p_ind)
     // The drawn sides of the four tabs: the one on view opens into the page below it.
     static const QHash<QString, QStringList> sides{
         {QStringLiteral("I"),
-         {QStringLiteral("T"), QStringLiteral("TLB"), QStringLiteral("TLB"), QStringLiteral("TLB")}},
+         {QStringLiteral("T"), QStringLiteral("TLB"), QStringLiteral("TLB"),
+          QStringLiteral("TLB")}},
         {QStringLiteral("G"),
-         {QStringLiteral("TBR"), QStringLiteral("T"), QStringLiteral("TLB"), QStringLiteral("TLB")}},
+         {QStringLiteral("TBR"), QStringLiteral("T"), QStringLiteral("TLB"),
+          QStringLiteral("TLB")}},
         {QStringLiteral("A"),
-         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("T"), QStringLiteral("TLB")}},
+         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("T"),
+          QStringLiteral("TLB")}},
         {QStringLiteral("L"),
-         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("TBR"), QStringLiteral("T")}},
+         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("TBR"),
+          QStringLiteral("T")}},
     };
     const QStringList row = sides.value(p_ind);
     const QList<QFrame*> tabs{Rct_Ind, Rct_Ind_Geral, Rct_Ind_Analitico, Rct_Ind_Lit};

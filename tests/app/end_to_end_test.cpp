@@ -8,17 +8,17 @@
 #include "support/temp_book.h"
 #include "support/wait.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QComboBox>
-#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -42,21 +42,34 @@ QVariant evaluate(WebEngineHtmlView& view, const QString& script)
     return result;
 }
 
+// The main window with real web-engine views on the full demo book; `views` holds every view
+// made, the index view first.
+struct RealWindow {
+    RealWindow()
+    {
+        MainWindowDeps deps;
+        deps.workingDir = book.workDir();
+        deps.viewFactory = [this](QWidget* parent) {
+            auto v = std::make_unique<WebEngineHtmlView>(parent);
+            views.push_back(v.get());
+            return v;
+        };
+        window = std::make_unique<TFrmPrincipal>(deps);
+        window->SetNotifier(&notifier);
+    }
+    TempBook book{TempBook::Full};
+    std::vector<WebEngineHtmlView*> views;
+    RecordingNotifier notifier;
+    std::unique_ptr<TFrmPrincipal> window;
+};
+
 TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
 {
-    TempBook book(TempBook::Full);
-    ASSERT_TRUE(book.ok());
-    std::vector<WebEngineHtmlView*> views;
-    MainWindowDeps deps;
-    deps.workingDir = book.workDir();
-    deps.viewFactory = [&views](QWidget* parent) {
-        auto v = std::make_unique<WebEngineHtmlView>(parent);
-        views.push_back(v.get());
-        return v;
-    };
-    RecordingNotifier notifier;
-    TFrmPrincipal w(deps);
-    w.SetNotifier(&notifier);
+    RealWindow real;
+    ASSERT_TRUE(real.book.ok());
+    TFrmPrincipal& w = *real.window;
+    std::vector<WebEngineHtmlView*>& views = real.views;
+    RecordingNotifier& notifier = real.notifier;
     QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
     QSignalSpy followed(&w, &TFrmPrincipal::indexEntryFollowed);
     w.StartUp();
@@ -162,19 +175,11 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
 
 TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
 {
-    TempBook book(TempBook::Full);
-    ASSERT_TRUE(book.ok());
-    std::vector<WebEngineHtmlView*> views;
-    MainWindowDeps deps;
-    deps.workingDir = book.workDir();
-    deps.viewFactory = [&views](QWidget* parent) {
-        auto v = std::make_unique<WebEngineHtmlView>(parent);
-        views.push_back(v.get());
-        return v;
-    };
-    RecordingNotifier notifier;
-    TFrmPrincipal w(deps);
-    w.SetNotifier(&notifier);
+    RealWindow real;
+    ASSERT_TRUE(real.book.ok());
+    TFrmPrincipal& w = *real.window;
+    std::vector<WebEngineHtmlView*>& views = real.views;
+    RecordingNotifier& notifier = real.notifier;
     QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
     w.StartUp();
     w.show();
@@ -203,9 +208,9 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
     w.Cmb_Filtro_Letra->setCurrentIndex(2);
     w.Cmb_Filtro_Letra->hidePopup();
     ASSERT_TRUE(WaitFor([&] { return loaded.size() > before; }, 20000));
-    const QString themes = QStringLiteral(
-        "[...document.querySelectorAll('label[style=\"font-size: 1.2em;\"] a')]"
-        ".map(a => a.textContent.trim())");
+    const QString themes =
+        QStringLiteral("[...document.querySelectorAll('label[style=\"font-size: 1.2em;\"] a')]"
+                       ".map(a => a.textContent.trim())");
     EXPECT_GT(evaluate(index, themes + QStringLiteral(".length")).toInt(), 0);
     EXPECT_TRUE(
         evaluate(index, themes + QStringLiteral(".every(t => t.toUpperCase().startsWith('B'))"))
@@ -236,9 +241,10 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
         screen->Btn_Voltar->click();
     });
     poll.start();
-    const QString day = evaluate(index, QStringLiteral(
-        "[...document.querySelectorAll('a[href$=\".lit\"]')].map(a => a.getAttribute('href'))"
-        ".find(h => !h.endsWith('00000.lit'))")).toString();
+    const QString day = evaluate(index, QStringLiteral("[...document.querySelectorAll('a[href$=\"."
+                                                       "lit\"]')].map(a => a.getAttribute('href'))"
+                                                       ".find(h => !h.endsWith('00000.lit'))"))
+                            .toString();
     ASSERT_FALSE(day.isEmpty());
     evaluate(index, QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(day));
     ASSERT_TRUE(WaitFor([&] { return ran && !w.fActiveForm; }, 60000));

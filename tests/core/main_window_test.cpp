@@ -1,7 +1,7 @@
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
-#include "pages/page_frame.h"
 #include "online/notice_overlay.h"
+#include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fake_html_view.h"
@@ -892,11 +892,11 @@ namespace
 struct TabCase {
     const char* kind;
     QPushButton* TFrmPrincipal::*button;
-    const char* block;      // the text block of its page
-    QStringList sides;      // drawn sides of the four tabs, in tab order
-    QString filterLabel;    // empty: no filter
-    int items;              // filter items
-    QString selected;       // the item shown
+    const char* block;   // the text block of its page
+    QStringList sides;   // drawn sides of the four tabs, in tab order
+    QString filterLabel; // empty: no filter
+    int items;           // filter items
+    QString selected;    // the item shown
 };
 
 TEST_F(MainWindowTest, EachTabShowsItsIndexLitWithItsFilter)
@@ -905,15 +905,34 @@ TEST_F(MainWindowTest, EachTabShowsItsIndexLitWithItsFilter)
     // The clock stands on 15 December 2026: after the first Sunday of Advent, year B.
     ASSERT_EQ(w->st.v_ano_lit_atual, QStringLiteral("2"));
     const QList<TabCase> cases = {
-        {"A", &TFrmPrincipal::Btn_Tit_Ind_Analitico, "id_div_ind_analitico",
-         {"TB", "TLBR", "T", "TLB"}, QStringLiteral("Filtrar pela inicial:"), 27,
+        {"A",
+         &TFrmPrincipal::Btn_Tit_Ind_Analitico,
+         "id_div_ind_analitico",
+         {"TB", "TLBR", "T", "TLB"},
+         QStringLiteral("Filtrar pela inicial:"),
+         27,
          QStringLiteral("Todas")},
-        {"G", &TFrmPrincipal::Btn_Tit_Ind_Geral, "id_div_ind_geral", {"TBR", "T", "TLB", "TLB"},
-         QString(), 0, QString()},
-        {"L", &TFrmPrincipal::Btn_Tit_Ind_Lit, "id_div_ind_liturgico", {"TB", "TLBR", "TBR", "T"},
-         QStringLiteral("Filtrar pelo ano:"), 3, QStringLiteral("Ano B")},
-        {"I", &TFrmPrincipal::Btn_Tit_Ind, "id_div_ind\"", {"T", "TLB", "TLB", "TLB"}, QString(),
-         0, QString()},
+        {"G",
+         &TFrmPrincipal::Btn_Tit_Ind_Geral,
+         "id_div_ind_geral",
+         {"TBR", "T", "TLB", "TLB"},
+         QString(),
+         0,
+         QString()},
+        {"L",
+         &TFrmPrincipal::Btn_Tit_Ind_Lit,
+         "id_div_ind_liturgico",
+         {"TB", "TLBR", "TBR", "T"},
+         QStringLiteral("Filtrar pelo ano:"),
+         3,
+         QStringLiteral("Ano B")},
+        {"I",
+         &TFrmPrincipal::Btn_Tit_Ind,
+         "id_div_ind\"",
+         {"T", "TLB", "TLB", "TLB"},
+         QString(),
+         0,
+         QString()},
     };
     const QList<QFrame*> tabs{w->Rct_Ind, w->Rct_Ind_Geral, w->Rct_Ind_Analitico, w->Rct_Ind_Lit};
     for (const TabCase& c : cases) {
@@ -926,8 +945,8 @@ TEST_F(MainWindowTest, EachTabShowsItsIndexLitWithItsFilter)
         EXPECT_FALSE(view->lastPage().contains(QStringLiteral("_TAMANHO-LETRA_")));
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(tabs[i]->property("sides").toString(), c.sides.at(i)) << i;
-            const bool lit = tabs[i] == tabs.at(QStringLiteral("IGAL").indexOf(
-                                            QLatin1Char(c.kind[0])));
+            const bool lit =
+                tabs[i] == tabs.at(QStringLiteral("IGAL").indexOf(QLatin1Char(c.kind[0])));
             EXPECT_EQ(tabs[i]->property("look").toString(),
                       lit ? QStringLiteral("cab_claro") : QStringLiteral("cab_escuro"));
         }
@@ -954,8 +973,10 @@ TEST_F(MainWindowTest, AFilterShowsItsPageWithoutKeepingIt)
     // Chosen from the list: applied when the list closes.
     w->Cmb_Filtro_Letra->setCurrentIndex(2); // "Letra B"
     w->Cmb_Filtro_Letra->hidePopup();
-    ASSERT_TRUE(WaitFor([&] { return view->lastPage().contains(QStringLiteral("Baptismo")) &&
-                                     !view->lastPage().contains(QStringLiteral("Éden")); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return view->lastPage().contains(QStringLiteral("Baptismo")) &&
+               !view->lastPage().contains(QStringLiteral("Éden"));
+    }));
     EXPECT_EQ(w->st.v_html_indice_analitico, stored);
 
     // Chosen with the keyboard on the closed list: applied once.
