@@ -36,4 +36,29 @@ QString GetHabilita_MarcaTexto_Assunto(Connections& cnx, SharedState& state)
     }
 }
 
+QString Atualiza_Hab_CadAssunto_MarcaTexto(Connections& cnx, const QString& p_cod,
+                                           const QString& p_vlr)
+{
+    CloseOnExit close(cnx, QStringLiteral("Atualiza_Hab_CadAssunto_MarcaTexto"));
+    try {
+        if (!cnx.AbreConexao())
+            return QStringLiteral("Não foi possível conectar o banco de dados!");
+        Query& q = cnx.FDCons;
+        q.Close();
+        // Column names cannot be bound: the statement is one of two fixed texts.
+        q.SetSql(p_cod == QLatin1String("1")
+                     ? QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = :valor "
+                                      "WHERE CNF_CODIGO = :codigo")
+                     : QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_ASS_SIT = :valor "
+                                      "WHERE CNF_CODIGO = :codigo"));
+        q.Bind(QStringLiteral(":valor"), p_vlr);
+        q.Bind(QStringLiteral(":codigo"), config_row::Row);
+        q.ExecSql();
+        return QStringLiteral("Ok");
+    } catch (const std::exception& e) {
+        return QStringLiteral("Não foi possível realizar a procedimento. Erro: ") +
+               QString::fromUtf8(e.what());
+    }
+}
+
 } // namespace fidario

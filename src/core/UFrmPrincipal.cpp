@@ -3,6 +3,7 @@
 #include "core/book_file.h"
 #include "core/view_recovery.h"
 
+#include "annotations/annotation_store.h"
 #include "annotations/feature_switches.h"
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
@@ -597,12 +598,24 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
                              QStringLiteral("Informar erro/sugestão"), 28);
     row(QStringLiteral("Informar erro/sugestão"), {Btn_Contato}, [] {});
 
+    // A click on a switch's caption stores the switch's state again, as it stands.
     Switch3 = toggle(QStringLiteral("Switch3"), QStringLiteral("Cadastro de Assunto"));
-    auto* on3 = new QLabel(QStringLiteral("On"));
-    row(QStringLiteral("Cadastro de Assunto"), {Switch3, on3}, [this] { Switch3->toggle(); });
+    Lbl_Cad_Ass_on = new QLabel(QStringLiteral("On"));
+    Lbl_Cad_Ass_on->setObjectName(QStringLiteral("Lbl_Cad_Ass_on"));
+    Btn_Cad_Assunto = row(QStringLiteral("Cadastro de Assunto"), {Switch3, Lbl_Cad_Ass_on}, [this] {
+                          Switch3Switch();
+                      }).second;
+    Btn_Cad_Assunto->setObjectName(QStringLiteral("Btn_Cad_Assunto"));
     Switch1 = toggle(QStringLiteral("Switch1"), QStringLiteral("Marca texto/leitura"));
-    auto* on1 = new QLabel(QStringLiteral("On"));
-    row(QStringLiteral("Marca texto/leitura"), {Switch1, on1}, [this] { Switch1->toggle(); });
+    Lbl_Marca_Texto_On = new QLabel(QStringLiteral("On"));
+    Lbl_Marca_Texto_On->setObjectName(QStringLiteral("Lbl_Marca_Texto_On"));
+    Btn_Marca_texto =
+        row(QStringLiteral("Marca texto/leitura"), {Switch1, Lbl_Marca_Texto_On}, [this] {
+            Switch1Switch();
+        }).second;
+    Btn_Marca_texto->setObjectName(QStringLiteral("Btn_Marca_texto"));
+    connect(Switch1, &QCheckBox::toggled, this, [this] { Switch1Switch(); });
+    connect(Switch3, &QCheckBox::toggled, this, [this] { Switch3Switch(); });
 
     Image4 = iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
                         QStringLiteral("Compartilhar Aplicativo"), 28);
@@ -619,13 +632,17 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
         row(QStringLiteral("Nos ajude avaliando o App no Google Play"), {Btn_Aval}, [] {}).first;
     Row_Aval->setObjectName(QStringLiteral("Row_Aval"));
 
-    section(QStringLiteral("Cadastro"));
+    Pnl_Cad = section(QStringLiteral("Cadastro"));
+    Pnl_Cad->setObjectName(QStringLiteral("Pnl_Cad"));
     SpeedButton1 = iconButton(QStringLiteral("SpeedButton1"), QStringLiteral("assunto"),
                               QStringLiteral("Assunto"), 28);
     SpeedButton1->setIcon(ImageList1.value(2));
     auto subjects = [this] { guarded(QStringLiteral("Erro [P82]: "), [this] { HideSideMenu(); }); };
     connect(SpeedButton1, &QToolButton::clicked, this, subjects);
-    row(QStringLiteral("Assunto"), {SpeedButton1}, subjects);
+    auto [cadRow, cadLabel] = row(QStringLiteral("Assunto"), {SpeedButton1}, subjects);
+    m_cadRow = cadRow;
+    Lbl_Cad_Ass_MV = cadLabel;
+    Lbl_Cad_Ass_MV->setObjectName(QStringLiteral("Lbl_Cad_Ass_MV"));
 
     m_recommendedSection = section(QStringLiteral("Conteúdo Recomendado"));
     m_recommendedSection->setObjectName(QStringLiteral("Lbl_Conteudo_Recomendado"));
@@ -772,8 +789,11 @@ void TFrmPrincipal::Tmr_Entra_PrincTimer()
 {
     guarded(QStringLiteral("Erro [P69]: "), [this] {
         Tmr_Entra_Princ.stop();
-        // The feature switches decide which icons the pages offer.
-        GetHabilita_MarcaTexto_Assunto(*m_cnx, st);
+        // The feature switches decide which icons the pages offer and which buttons show.
+        if (GetHabilita_MarcaTexto_Assunto(*m_cnx, st) == QLatin1String("Ok"))
+            ShowFeatureSwitches();
+        guarded(QStringLiteral("Erro [P70]: "),
+                [this] { Ajusta_Habilita_CadAssunto_MarcaTexto(); });
     });
 }
 
@@ -1139,6 +1159,87 @@ void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
     p_ComboBox->setFont(font);
     for (int i = 0; i < p_ComboBox->count(); ++i)
         p_ComboBox->setItemData(i, font, Qt::FontRole);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Feature switches
+
+void TFrmPrincipal::ShowFeatureSwitches()
+{
+    // Set with the guard down, so the switches' handlers do not store them back.
+    st.v_ajusta_Switch = false;
+    const bool subjects = st.v_hab_cad_assunto == QLatin1String("1");
+    const bool marks = st.v_hab_marca_texto == QLatin1String("1");
+    Switch3->setChecked(subjects);
+    Lbl_Cad_Ass_on->setText(subjects ? QStringLiteral("On") : QStringLiteral("Off"));
+    Switch1->setChecked(marks);
+    Lbl_Marca_Texto_On->setText(marks ? QStringLiteral("On") : QStringLiteral("Off"));
+    st.v_ajusta_Switch = true;
+}
+
+void TFrmPrincipal::Ajusta_Habilita_CadAssunto_MarcaTexto()
+{
+    const bool subjects = st.v_hab_cad_assunto == QLatin1String("1");
+    for (QWidget* w : {static_cast<QWidget*>(Lbl_Cad_Ass_MV), static_cast<QWidget*>(SpeedButton1),
+                       m_cadRow, Pnl_Cad}) {
+        w->setVisible(subjects);
+        w->setEnabled(subjects);
+    }
+    // The marked-readings button takes the fourth of the five toolbar columns.
+    const bool marks = st.v_hab_marca_texto == QLatin1String("1");
+    Btn_Marc_Texto->setVisible(marks);
+    Btn_Marc_Texto->setEnabled(marks);
+    auto* grid = static_cast<QGridLayout*>(GPL_Btn_Opcoes->layout());
+    for (int column = 0; column < 5; ++column)
+        grid->setColumnStretch(column, marks ? 20 : (column == 3 ? 0 : 25));
+    // With text marks on, the reader is reminded of the readings marked.
+    if (marks)
+        VerificaMarcaTexto(*m_cnx, st, *m_notices, m_notifier, QStringLiteral("M"));
+}
+
+void TFrmPrincipal::closeEvent(QCloseEvent* event)
+{
+    // Marked readings left behind are recalled by a desktop notification.
+    guarded(QStringLiteral("Erro[P13]: "), [this] {
+        if (st.v_hab_marca_texto == QLatin1String("1"))
+            VerificaMarcaTexto(*m_cnx, st, *m_notices, m_notifier, QStringLiteral("N"));
+    });
+    QMainWindow::closeEvent(event);
+}
+
+void TFrmPrincipal::Switch1Switch()
+{
+    guarded(QStringLiteral("Erro [P87]: "), [this] {
+        if (!st.v_ajusta_Switch)
+            return;
+        const bool on = Switch1->isChecked();
+        const QString result = Atualiza_Hab_CadAssunto_MarcaTexto(
+            *m_cnx, QStringLiteral("1"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        if (result != QLatin1String("Ok")) {
+            Toast(result, 3);
+            return;
+        }
+        Lbl_Marca_Texto_On->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
+        // The window follows the stored setting a moment later.
+        Tmr_Entra_Princ.start();
+    });
+}
+
+void TFrmPrincipal::Switch3Switch()
+{
+    guarded(QStringLiteral("Erro [P88]: "), [this] {
+        if (!st.v_ajusta_Switch)
+            return;
+        const bool on = Switch3->isChecked();
+        const QString result = Atualiza_Hab_CadAssunto_MarcaTexto(
+            *m_cnx, QStringLiteral("2"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        if (result != QLatin1String("Ok")) {
+            Toast(result, 3);
+            return;
+        }
+        Lbl_Cad_Ass_on->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
+        Tmr_Entra_Princ.start();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -52,6 +52,15 @@ public:
     explicit TFrmPrincipal(MainWindowDeps deps, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
     void StartUp();
+    // Shows the two feature switches as read from the configuration row, without storing them
+    // again, and adjusts the window to them: the subject entries of the side menu, the
+    // marked-readings button of the toolbar.
+    void ShowFeatureSwitches();
+    void Ajusta_Habilita_CadAssunto_MarcaTexto();
+    // The side menu's switches: store the switch's state when the reader sets it.
+    void Switch1Switch();
+    void Switch3Switch();
+
     // Builds what start-up leaves until the first page is on screen (the general index).
     // Runs by itself once that page has loaded; whatever needs those pages calls it first.
     void FinishStartUp();
@@ -137,8 +146,14 @@ public:
     QPushButton* Button1 = nullptr; // "A-"
     QPushButton* Button2 = nullptr; // "A+"
     QToolButton* Btn_Contato = nullptr;
-    QCheckBox* Switch3 = nullptr; // subjects
-    QCheckBox* Switch1 = nullptr; // text marks
+    QCheckBox* Switch3 = nullptr;         // subjects
+    QCheckBox* Switch1 = nullptr;         // text marks
+    QLabel* Lbl_Cad_Ass_on = nullptr;     // "On"/"Off" of the subjects switch
+    QLabel* Lbl_Marca_Texto_On = nullptr; // "On"/"Off" of the text-marks switch
+    FitLabel* Btn_Cad_Assunto = nullptr;  // caption "Cadastro de Assunto"
+    FitLabel* Btn_Marca_texto = nullptr;  // caption "Marca texto/leitura"
+    QWidget* Pnl_Cad = nullptr;           // the side menu's "Cadastro" section
+    FitLabel* Lbl_Cad_Ass_MV = nullptr;   // its entry "Assunto"
     QToolButton* Image4 = nullptr;
     QToolButton* Img_Fb_Princ = nullptr;
     QToolButton* Btn_Aval = nullptr;
@@ -192,6 +207,7 @@ Q_SIGNALS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -253,6 +269,7 @@ private:
     bool m_startUpRun = false;
     bool m_startUpPending = false;
     bool m_filterPending = false;
+    QWidget* m_cadRow = nullptr;
 };
 
 } // namespace fidario

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -1049,6 +1050,93 @@ TEST_F(MainWindowTest, EmptyIndexTablesAreSaidInTheirPagesAndTheTabsStillSwitch)
     w->Btn_Tit_Ind_Geral->click();
     EXPECT_TRUE(view->lastPage().contains(QStringLiteral("id_div_ind_geral")));
     EXPECT_EQ(w->st.v_ind_tela_ini, QStringLiteral("G"));
+}
+
+} // namespace
+
+namespace
+{
+
+// ---------------------------------------------------------------------------------------------
+// The feature switches of the side menu
+
+QString ConfigValue(const QString& path, const char* column)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(QStringLiteral("SELECT %1 AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3")
+                 .arg(QLatin1String(column)));
+    q.Open();
+    const QString value = q.FieldAsString(QStringLiteral("V"));
+    q.Close();
+    db.Close();
+    return value;
+}
+
+TEST_F(MainWindowTest, TheSwitchesAreStoredAndShapeTheWindow)
+{
+    open();
+    // A second after start the switches show the stored settings (both on in the demo book).
+    ASSERT_TRUE(WaitFor([&] { return !w->Tmr_Entra_Princ.isActive(); }, 3000));
+    EXPECT_TRUE(w->Switch1->isChecked());
+    EXPECT_TRUE(w->Switch3->isChecked());
+    EXPECT_EQ(w->Lbl_Marca_Texto_On->text(), QStringLiteral("On"));
+    auto* grid = static_cast<QGridLayout*>(w->GPL_Btn_Opcoes->layout());
+    EXPECT_TRUE(w->Btn_Marc_Texto->isVisibleTo(w.get()));
+    EXPECT_EQ(grid->columnStretch(3), 20);
+
+    // Text marks off: stored at once, the toolbar follows a moment later.
+    w->Switch1->click();
+    EXPECT_EQ(ConfigValue(book->dbPath(), "CNF_HAB_MRC_SIT"), QStringLiteral("0"));
+    EXPECT_EQ(w->Lbl_Marca_Texto_On->text(), QStringLiteral("Off"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Btn_Marc_Texto->isVisibleTo(w.get()); }, 3000));
+    EXPECT_EQ(w->st.v_hab_marca_texto, QStringLiteral("0"));
+    for (int column : {0, 1, 2, 4})
+        EXPECT_EQ(grid->columnStretch(column), 25) << column;
+    EXPECT_EQ(grid->columnStretch(3), 0);
+
+    // Subjects off: the side menu's "Cadastro" goes.
+    QWidget* menu = w->MultiView1;
+    EXPECT_TRUE(w->Pnl_Cad->isVisibleTo(menu));
+    w->Switch3->click();
+    EXPECT_EQ(ConfigValue(book->dbPath(), "CNF_HAB_ASS_SIT"), QStringLiteral("0"));
+    ASSERT_TRUE(WaitFor([&] { return !w->Pnl_Cad->isVisibleTo(menu); }, 3000));
+    EXPECT_FALSE(w->SpeedButton1->isVisibleTo(menu));
+    EXPECT_FALSE(w->Lbl_Cad_Ass_MV->isVisibleTo(menu));
+    EXPECT_EQ(w->st.v_hab_cad_assunto, QStringLiteral("0"));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(MainWindowTest, SwitchesSetWhileLoadingAreNotStoredAgain)
+{
+    create();
+    {
+        // Any store of the switches fails from now on, and says so.
+        Database db;
+        db.SetPath(book->dbPath());
+        db.Open();
+        db.Exec(QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = '0' WHERE CNF_CODIGO = 3;"
+                               "CREATE TRIGGER no_store BEFORE UPDATE ON QLX_TB_CONF BEGIN "
+                               "SELECT RAISE(ABORT, 'somente leitura'); END;"));
+        db.Close();
+    }
+    start();
+    ASSERT_TRUE(WaitFor([&] { return !w->Tmr_Entra_Princ.isActive(); }, 3000));
+    EXPECT_FALSE(w->Switch1->isChecked());
+    EXPECT_EQ(w->Lbl_Marca_Texto_On->text(), QStringLiteral("Off"));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+
+    // The reader's own change is stored, and a failed store is told; the label stays.
+    w->Switch1->click();
+    ASSERT_EQ(notices().size(), 1);
+    EXPECT_TRUE(notices().first().startsWith(
+        QStringLiteral("Não foi possível realizar a procedimento. Erro: somente leitura")));
+    EXPECT_EQ(w->Lbl_Marca_Texto_On->text(), QStringLiteral("Off"));
+    // A click on the caption stores the switch as it stands.
+    QTest::mouseClick(w->Btn_Marca_texto, Qt::LeftButton);
+    EXPECT_EQ(notices().size(), 2);
 }
 
 } // namespace
