@@ -72,6 +72,7 @@ public:
     // Short notices go to the desktop through `notifier`; without one they are shown inside
     // the window.
     void SetNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
+    DesktopNotifier* Notifier() const { return m_notifier; }
     // Shows a short notice. The duration is accepted for the callers' sake and has no effect.
     void Toast(const QString& pMsg, int pDuration);
     // Shows a notice inside the window (used when the desktop has no notification service).

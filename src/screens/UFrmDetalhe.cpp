@@ -1,5 +1,6 @@
 #include "screens/UFrmDetalhe.h"
 
+#include "annotations/annotation_store.h"
 #include "core/UFrmPrincipal.h"
 #include "core/view_recovery.h"
 #include "pages/content_page.h"
@@ -812,6 +813,20 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             }
         } restore{WB_Cons};
 
+        // After a favorite or mark changed, the view goes back to its paragraph.
+        bool scrollBack = false;
+        struct ScrollBack {
+            bool& when;
+            QTimer& timer;
+            ~ScrollBack()
+            {
+                if (when) {
+                    timer.setInterval(1500);
+                    timer.start();
+                }
+            }
+        } scroll{scrollBack, Tmr_Posiciona_Num};
+
         const ReceivedAddress received = receiveAddress(address);
         v_flag = received.tail;
         const std::optional<LinkCode> code = contentViewLinkCode(received.tail);
@@ -856,11 +871,127 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             ShowOverlay(kTituloNota, page);
             break;
         }
+        case LinkCode::ifv:
+        case LinkCode::rfv:
+            FavoriteLink(*code, d);
+            scrollBack = true;
+            break;
+        case LinkCode::imt:
+        case LinkCode::rmt:
+            MarkLink(*code, d);
+            scrollBack = true;
+            break;
+        case LinkCode::rmm:
+        case LinkCode::ram:
+            MarkedReadingLink(d);
+            scrollBack = true;
+            break;
         default:
-            // Favorites, reading marks and subjects act here once they exist.
+            // Subjects on a paragraph act here once their list exists.
             break;
         }
     });
+}
+
+void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
+{
+    const std::optional<int> number = decodeFavoriteLink(address);
+    if (!number)
+        return;
+    const QString n = QString::number(*number);
+    v_num_pos_wb = n;
+    const QString script = QStringLiteral("(\"") + n + QStringLiteral("\")");
+    if (code == LinkCode::ifv) {
+        const QString result =
+            InsereFav(m_main.cnx(), st, QString(), n, QStringLiteral("FAV"), QString());
+        if (result != QLatin1String("Ok")) {
+            m_main.Toast(result, 3);
+            return;
+        }
+        m_main.Toast(QStringLiteral("\"Número ") + n +
+                         (st.v_hab_cad_assunto == QLatin1String("1")
+                              ? QStringLiteral("\" incluído em Favoritos (sem assunto)")
+                              : QStringLiteral("\" incluído em Favoritos")),
+                     3);
+        WB_Cons->runScript(QStringLiteral("ajt_img_fav") + script);
+        return;
+    }
+    const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), QString(), n,
+                                     QStringLiteral("FAV"), QString());
+    if (result != QLatin1String("Ok")) {
+        m_main.Toast(result, 3);
+        return;
+    }
+    m_main.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado de Favoritos"), 3);
+    WB_Cons->runScript(QStringLiteral("ajt_img_fav") + script);
+    WB_Cons->runScript(QStringLiteral("ajt_div_visivel_fav") + script);
+}
+
+void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
+{
+    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, st.v_ind);
+    if (!mark)
+        return;
+    const QString n = QString::number(mark->number);
+    v_num_pos_wb = n;
+    const QString script = QStringLiteral("ajt_img_mct(\"") + n + QStringLiteral("\")");
+    if (code == LinkCode::rmt) {
+        const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), mark->markKey, n,
+                                         QStringLiteral("MCT"), st.v_ind);
+        if (result != QLatin1String("Ok")) {
+            m_main.Toast(result, 3);
+            return;
+        }
+        m_main.Toast(
+            QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""), 3);
+        WB_Cons->runScript(script);
+        return;
+    }
+    const QString result =
+        InsereFav(m_main.cnx(), st, mark->markKey, n, QStringLiteral("MCT"), st.v_ind);
+    if (result != QLatin1String("Ok")) {
+        m_main.Toast(result, 3);
+        return;
+    }
+    m_main.Toast(QStringLiteral("Leitura Marcada para \"") + mark->label +
+                     QStringLiteral(" no Número ") + n +
+                     (st.v_hab_cad_assunto == QLatin1String("1")
+                          ? QStringLiteral("\" (sem assunto)")
+                          : QStringLiteral("\"")),
+                 3);
+    Apaga_Ultimo_Num_Leit_Marcada(n);
+    WB_Cons->runScript(script);
+}
+
+void TFrmDetalhe::MarkedReadingLink(const QString& address)
+{
+    const std::optional<MarkedReadingLinkFields> mark = decodeMarkedReadingLink(address);
+    if (!mark)
+        return;
+    const QString n = QString::number(mark->number);
+    v_num_pos_wb = n;
+    const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), mark->markKey, n,
+                                     QStringLiteral("MCT"), mark->kind);
+    if (result != QLatin1String("Ok")) {
+        m_main.Toast(result, 3);
+        return;
+    }
+    m_main.Toast(QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""),
+                 3);
+    // On the marked-readings page the whole entry goes; elsewhere the icon turns.
+    WB_Cons->runScript((st.v_frm_Tp == QLatin1String("MCT")
+                            ? QStringLiteral("ajt_div_visivel_mct(\"")
+                            : QStringLiteral("ajt_img_mct(\"")) +
+                       n + QStringLiteral("\")"));
+}
+
+void TFrmDetalhe::Apaga_Ultimo_Num_Leit_Marcada(const QString& p_num)
+{
+    // The paragraph marked before on this page loses its mark icon: a reading has one mark.
+    if (!st.v_Ultimo_Num_Leit_Marcada.isEmpty() && st.v_Ultimo_Num_Leit_Marcada != p_num)
+        WB_Cons->runScript(QStringLiteral("ajt_img_mts(\"") + st.v_Ultimo_Num_Leit_Marcada +
+                           QStringLiteral("\")"));
+    st.v_Ultimo_Num_Leit_Marcada = p_num;
 }
 
 void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/html_view.h"
+#include "screens/link_protocol.h"
 
 #include <QDialog>
 #include <QList>
@@ -70,6 +71,9 @@ public:
     // The content view's and the note view's link handlers, with the address as reported.
     void WB_ConsNavigationRequested(const QString& address);
     void WB_NotaNavigationRequested(const QString& address);
+    // Turns off the mark icon of the paragraph marked before on this page, and remembers
+    // `p_num` as the one marked now.
+    void Apaga_Ultimo_Num_Leit_Marcada(const QString& p_num);
 
     HtmlView* WB_Cons = nullptr;
     HtmlView* WB_Nota = nullptr;
@@ -188,6 +192,9 @@ private:
     void ShowOverlay(const QString& title, const QString& notePage);
     void SwitchRealce(QCheckBox* from);
     void ShowLoadedContent();
+    void FavoriteLink(LinkCode code, const QString& address);
+    void MarkLink(LinkCode code, const QString& address);
+    void MarkedReadingLink(const QString& address);
 
     void guarded(const QString& prefix, const std::function<void()>& action);
 

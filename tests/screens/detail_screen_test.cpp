@@ -2,6 +2,7 @@
 // share notice in the overlay, text size, collapse, closing and the guards around it.
 
 #include "core/UFrmPrincipal.h"
+#include "core/database.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fake_html_view.h"
@@ -357,8 +358,8 @@ TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsa
                 EXPECT_EQ(content->pages.size(), loads);
                 EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
             }
-            // Favorite and mark icons are recognised and do nothing yet.
-            content->followLink(QStringLiteral("http://2.ifv/"));
+            // The subject icons are recognised and do nothing yet.
+            content->followLink(QStringLiteral("http://2.ifa/"));
             EXPECT_TRUE(content->enabled);
 
             // An empty address gives the message box.
@@ -417,6 +418,78 @@ TEST_F(DetailScreenTest, BothViewsRecoverFromFailedLoads)
                   ASSERT_EQ(note->pages.size(), noteLoads + 1);
                   EXPECT_EQ(note->lastPage(), s.v_html_wb_nota);
               });
+}
+
+// Rows of a user table for one paragraph.
+int Rows(const QString& path, const char* table, int number)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE NUM_CODIGO = :n")
+                 .arg(QLatin1String(table)));
+    q.Bind(QStringLiteral(":n"), number);
+    q.Open();
+    const int n = static_cast<int>(q.FieldAsInteger(QStringLiteral("N")));
+    q.Close();
+    db.Close();
+    return n;
+}
+
+TEST_F(DetailScreenTest, TheStarAndTheMarkIconsStoreAndTurn)
+{
+    const QString key = QStringLiteral("0000000000000000000000000000000000000000");
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            w->st.v_hab_cad_assunto = QStringLiteral("0");
+            notifier.shown.clear();
+
+            // A favorite is added, the icon turns, the view goes back to the paragraph.
+            content->followLink(QStringLiteral("http://2.ifv/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 1);
+            EXPECT_EQ(notices().last(), QStringLiteral("\"Número 2\" incluído em Favoritos"));
+            EXPECT_EQ(content->scripts.last(), QStringLiteral("ajt_img_fav(\"2\")"));
+            EXPECT_TRUE(s.Tmr_Posiciona_Num.isActive());
+            EXPECT_EQ(s.Tmr_Posiciona_Num.interval(), 1500);
+            EXPECT_EQ(s.v_num_pos_wb, QStringLiteral("2"));
+            EXPECT_TRUE(content->enabled);
+
+            // A second time keeps the one favorite.
+            content->followLink(QStringLiteral("http://2.ifv/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 1);
+
+            content->followLink(QStringLiteral("http://2.rfv/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 0);
+            EXPECT_EQ(notices().last(), QStringLiteral("\"Número 2\" apagado de Favoritos"));
+            EXPECT_EQ(content->scripts.mid(content->scripts.size() - 2),
+                      (QStringList{QStringLiteral("ajt_img_fav(\"2\")"),
+                                   QStringLiteral("ajt_div_visivel_fav(\"2\")")}));
+
+            // A reading has one mark: marking paragraph 3 turns the icon of 2 back.
+            content->followLink(QStringLiteral("http://i") + key + QStringLiteral("00002.imt/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 1);
+            EXPECT_EQ(notices().last(),
+                      QStringLiteral("Leitura Marcada para \"Índice Breve no Número 2\""));
+            content->followLink(QStringLiteral("http://i") + key + QStringLiteral("00003.imt/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 1);
+            EXPECT_EQ(content->scripts.mid(content->scripts.size() - 2),
+                      (QStringList{QStringLiteral("ajt_img_mts(\"2\")"),
+                                   QStringLiteral("ajt_img_mct(\"3\")")}));
+
+            content->followLink(QStringLiteral("http://i") + key + QStringLiteral("00003.rmt/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 0);
+            EXPECT_EQ(notices().last(), QStringLiteral("Apagada \"Leitura Marcada no Número 3\""));
+
+            // A mark link of a wrong length changes nothing.
+            const int before = notices().size();
+            content->followLink(QStringLiteral("http://i00012.imt/"));
+            EXPECT_EQ(notices().size(), before);
+            EXPECT_TRUE(content->enabled);
+        });
 }
 
 TEST_F(DetailScreenTest, ShareShowsTheNoticeInTheOverlay)
