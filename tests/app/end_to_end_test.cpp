@@ -2,6 +2,7 @@
 
 #include "app/webengine_html_view.h"
 #include "core/UFrmPrincipal.h"
+#include "core/database.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fakes.h"
@@ -252,6 +253,87 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
     EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\n\\d+\\. "))))
         << page.left(300).toStdString();
     EXPECT_TRUE(notifier.shown.isEmpty());
+}
+
+TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
+{
+    RealWindow real;
+    ASSERT_TRUE(real.book.ok());
+    TFrmPrincipal& w = *real.window;
+    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
+    w.StartUp();
+    w.show();
+    ASSERT_TRUE(WaitFor([&] { return loaded.size() >= 1; }, 30000));
+    WebEngineHtmlView& index = *real.views.front();
+
+    auto favorites = [&](int number) {
+        Database db;
+        db.SetPath(real.book.dbPath());
+        db.SetOpenMode(Database::OpenMode::ReadOnly);
+        db.Open();
+        Query q(db);
+        q.SetSql(
+            QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_FAVORITOS WHERE NUM_CODIGO = :n"));
+        q.Bind(QStringLiteral(":n"), number);
+        q.Open();
+        const int n = static_cast<int>(q.FieldAsInteger(QStringLiteral("N")));
+        q.Close();
+        db.Close();
+        return n;
+    };
+
+    int number = 0;
+    bool added = false, turned = false, removed = false, turnedBack = false;
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+        QString href;
+        WaitFor(
+            [&] {
+                href = evaluate(*content,
+                                QStringLiteral("(document.querySelector('a[href$=\".ifv\"]') || "
+                                               "{getAttribute: () => ''}).getAttribute('href')"))
+                           .toString();
+                return !href.isEmpty();
+            },
+            20000);
+        number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
+        const QString shown =
+            QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
+        evaluate(*content,
+                 QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
+        added = WaitFor([&] { return favorites(number) == 1; }, 10000);
+        turned = WaitFor(
+            [&] { return evaluate(*content, shown).toString() == QLatin1String("block"); }, 10000);
+        evaluate(*content,
+                 QStringLiteral("document.getElementById('%1_link_rfv').querySelector('a').click()")
+                     .arg(number));
+        removed = WaitFor([&] { return favorites(number) == 0; }, 10000);
+        turnedBack = WaitFor(
+            [&] { return evaluate(*content, shown).toString() == QLatin1String("none"); }, 10000);
+        screen->Btn_Voltar->click();
+    });
+    poll.start();
+    evaluate(index, QStringLiteral("document.querySelector('a[href=\"http://"
+                                   "0000100001000010000000000000000000000000.qlx\"]').click()"));
+    ASSERT_TRUE(WaitFor([&] { return ran && !w.fActiveForm; }, 60000));
+    EXPECT_GT(number, 0);
+    EXPECT_TRUE(added);
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(removed);
+    EXPECT_TRUE(turnedBack);
+    QStringList bodies;
+    for (const auto& n : real.notifier.shown)
+        bodies << n.body;
+    EXPECT_TRUE(bodies.contains(QStringLiteral("\"Número %1\" apagado de Favoritos").arg(number)))
+        << bodies.join(QLatin1Char('|')).toStdString();
 }
 
 // The D-Bus helpers running now (a bus started for a program that named none would be one).
