@@ -1,0 +1,145 @@
+// A paragraph's star in the reading screen: the real main window with the real web engine,
+// offscreen, on the full demo book. An entry is opened, then the star of its first paragraph is
+// clicked again and again (adding and removing the favorite in turn); each time is taken from
+// the click in the page to the icon turned, read in the page itself.
+//
+// Usage: star_click_bench [--clicks N]   (10 clicks by default)
+
+#include "app/webengine_html_view.h"
+#include "bench_book.h"
+#include "core/UFrmPrincipal.h"
+#include "screens/UFrmDetalhe.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariant>
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace fidario;
+
+namespace
+{
+
+template <class Pred> bool Wait(Pred done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QVariant Evaluate(WebEngineHtmlView& view, const QString& script)
+{
+    std::optional<QVariant> result;
+    view.evaluateScript(script, [&](const QVariant& v) { result = v; });
+    Wait([&] { return result.has_value(); }, 10000);
+    return result.value_or(QVariant());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bench::UseOffscreenEngine();
+    WebEngineHtmlView::RegisterScheme();
+    QApplication app(argc, argv);
+
+    int clicks = 10;
+    const QStringList args = QCoreApplication::arguments();
+    const int at = static_cast<int>(args.indexOf(QStringLiteral("--clicks")));
+    if (at > 0 && at + 1 < args.size())
+        clicks = std::max(1, args.at(at + 1).toInt());
+
+    const QString dir = bench::FullBookWorkDir();
+    if (dir.isEmpty()) {
+        std::fprintf(stderr, "star_click_bench: no demo book\n");
+        return 1;
+    }
+    std::vector<WebEngineHtmlView*> views;
+    MainWindowDeps deps;
+    deps.workingDir = dir;
+    deps.viewFactory = [&views](QWidget* parent) -> std::unique_ptr<HtmlView> {
+        auto v = std::make_unique<WebEngineHtmlView>(parent);
+        views.push_back(v.get());
+        return v;
+    };
+    TFrmPrincipal w(deps);
+    int loads = 0;
+    QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
+    w.StartUp();
+    w.show();
+    if (!Wait([&] { return loads > 0 && !w.Tmr_Entra_Princ.isActive(); }, 60000)) {
+        std::fprintf(stderr, "star_click_bench: the window did not start\n");
+        return 1;
+    }
+
+    std::vector<double> ms;
+    int failed = 0;
+    // Runs inside the reading screen, which is modal.
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+        QString href;
+        Wait(
+            [&] {
+                href = Evaluate(*content,
+                                QStringLiteral("(document.querySelector('a[href$=\".ifv\"]') || "
+                                               "{getAttribute: () => ''}).getAttribute('href')"))
+                           .toString();
+                return !href.isEmpty();
+            },
+            30000);
+        const int number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
+        const QString shown =
+            QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
+        for (int i = 0; i <= clicks; ++i) {
+            const bool adding = i % 2 == 0;
+            const QString link = QStringLiteral("document.getElementById('%1_link_%2')"
+                                                ".querySelector('a').click()")
+                                     .arg(number)
+                                     .arg(adding ? QStringLiteral("ifv") : QStringLiteral("rfv"));
+            const QString expected = adding ? QStringLiteral("block") : QStringLiteral("none");
+            QElapsedTimer t;
+            t.start();
+            content->runScript(link);
+            if (!Wait([&] { return Evaluate(*content, shown).toString() == expected; }, 10000)) {
+                ++failed;
+                break;
+            }
+            // The first click warms the engine up and is not counted.
+            if (i > 0)
+                ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        }
+        screen->Btn_Voltar->click();
+    });
+    poll.start();
+    w.WB_Indice->runScript(QStringLiteral(
+        "document.querySelector('a[href=\"http://0000100001000010000000000000000000000000.qlx\"]')"
+        ".click()"));
+    if (!Wait([&] { return ran && !w.fActiveForm; }, 120000) || failed) {
+        std::fprintf(stderr, "star_click_bench: the star did not turn\n");
+        return 1;
+    }
+    std::printf("star: median %.1f ms from the click to the icon turned (%zu clicks)\n",
+                bench::Median(ms), ms.size());
+    return 0;
+}
