@@ -4,7 +4,10 @@
 #include "core/ports.h"
 #include "core/shared_state.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -26,6 +29,21 @@ inline void UseOffscreenEngine()
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// Runs the event loop until `done` holds or `ms` milliseconds pass; returns whether it holds.
+template <class Pred> bool WaitFor(Pred done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
 }
 
 // The median of some timings (-1 for none).

@@ -26,25 +26,11 @@ using namespace fidario;
 namespace
 {
 
-template <class Pred> bool Wait(Pred done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 QVariant Evaluate(WebEngineHtmlView& view, const QString& script)
 {
     std::optional<QVariant> result;
     view.evaluateScript(script, [&](const QVariant& v) { result = v; });
-    Wait([&] { return result.has_value(); }, 10000);
+    bench::WaitFor([&] { return result.has_value(); }, 10000);
     return result.value_or(QVariant());
 }
 
@@ -80,7 +66,7 @@ int main(int argc, char** argv)
     QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
     w.StartUp();
     w.show();
-    if (!Wait([&] { return loads > 0 && !w.Tmr_Entra_Princ.isActive(); }, 60000)) {
+    if (!bench::WaitFor([&] { return loads > 0 && !w.Tmr_Entra_Princ.isActive(); }, 60000)) {
         std::fprintf(stderr, "star_click_bench: the window did not start\n");
         return 1;
     }
@@ -99,7 +85,7 @@ int main(int argc, char** argv)
         poll.stop();
         auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
         QString href;
-        Wait(
+        bench::WaitFor(
             [&] {
                 href = Evaluate(*content,
                                 QStringLiteral("(document.querySelector('a[href$=\".ifv\"]') || "
@@ -121,7 +107,8 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             content->runScript(link);
-            if (!Wait([&] { return Evaluate(*content, shown).toString() == expected; }, 10000)) {
+            if (!bench::WaitFor([&] { return Evaluate(*content, shown).toString() == expected; },
+                                10000)) {
                 ++failed;
                 break;
             }
@@ -135,7 +122,7 @@ int main(int argc, char** argv)
     w.WB_Indice->runScript(QStringLiteral(
         "document.querySelector('a[href=\"http://0000100001000010000000000000000000000000.qlx\"]')"
         ".click()"));
-    if (!Wait([&] { return ran && !w.fActiveForm; }, 120000) || failed) {
+    if (!bench::WaitFor([&] { return ran && !w.fActiveForm; }, 120000) || failed) {
         std::fprintf(stderr, "star_click_bench: the star did not turn\n");
         return 1;
     }

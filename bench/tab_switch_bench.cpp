@@ -19,26 +19,6 @@
 
 using namespace fidario;
 
-namespace
-{
-
-// Runs the event loop until `done` holds or `ms` pass.
-template <class Pred> bool Wait(Pred done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     fidario::bench::UseOffscreenEngine();
@@ -66,7 +46,8 @@ int main(int argc, char** argv)
     QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
     w.StartUp();
     w.show();
-    if (!Wait([&] { return loads > 0 && !w.st.v_html_indice_liturgico.isEmpty(); }, 60000)) {
+    if (!bench::WaitFor([&] { return loads > 0 && !w.st.v_html_indice_liturgico.isEmpty(); },
+                        60000)) {
         std::fprintf(stderr, "tab_switch_bench: the window did not start\n");
         return 1;
     }
@@ -86,7 +67,7 @@ int main(int argc, char** argv)
             QElapsedTimer clock;
             clock.start();
             t.button->click();
-            if (!Wait([&] { return loads > before; }, 30000)) {
+            if (!bench::WaitFor([&] { return loads > before; }, 30000)) {
                 std::fprintf(stderr, "tab_switch_bench: %s did not load\n", t.name);
                 return 1;
             }

@@ -319,32 +319,14 @@ QWidget* TFrmPrincipal::BuildHeader()
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
 
-    Panel_cabecalho = new QFrame;
-    Panel_cabecalho->setObjectName(QStringLiteral("Panel_cabecalho"));
-    Panel_cabecalho->setFixedHeight(62);
-    auto* h = new QHBoxLayout(Panel_cabecalho);
-    h->setContentsMargins(10, 4, 6, 4);
-
-    Img_Logo = new QLabel;
-    Img_Logo->setObjectName(QStringLiteral("Img_Logo"));
-    Img_Logo->setPixmap(svgPixmap(QStringLiteral("logo"), QSize(46, 46)));
-    h->addWidget(Img_Logo);
-
-    // Wraps to a second line, and then draws smaller, rather than leave the header.
-    Lbl_Titulo = new FitLabel(QStringLiteral("Fidario da Igreja Católica"));
-    Lbl_Titulo->setObjectName(QStringLiteral("Lbl_Titulo"));
-    Lbl_Titulo->setAlignment(Qt::AlignCenter);
-    Lbl_Titulo->SetMaxTextHeight(54);
-    setFontSize(Lbl_Titulo, 21);
-    h->addWidget(Lbl_Titulo, 1);
+    const AppHeader header = BuildAppHeader();
+    Panel_cabecalho = header.panel;
+    Img_Logo = header.logo;
+    Lbl_Titulo = header.title;
+    Btn_Sair = header.exit;
     m_sizedLabels << Lbl_Titulo;
-
-    Btn_Sair =
-        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
-    SetLook(Btn_Sair, "btn_sair");
     connect(Btn_Sair, &QToolButton::clicked, this,
             [this] { guarded(QStringLiteral("Erro[P41]: "), [this] { Btn_Sair_Click(); }); });
-    h->addWidget(Btn_Sair);
     v->addWidget(Panel_cabecalho);
 
     auto* line = new QFrame;
@@ -565,15 +547,6 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
         m_sizedLabels << l;
         return std::pair<QWidget*, FitLabel*>{r, l};
     };
-    auto textButton = [](const QString& name, const QString& text, const QString& spoken) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setToolTip(spoken);
-        b->setAccessibleName(spoken);
-        b->setProperty("role", QStringLiteral("menubutton"));
-        b->setCursor(Qt::PointingHandCursor);
-        return b;
-    };
     auto toggle = [](const QString& name, const QString& spoken) {
         auto* s = new QCheckBox;
         s->setObjectName(name);
@@ -583,9 +556,9 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     };
 
     section(QStringLiteral("Opções"));
-    Button1 = textButton(QStringLiteral("Button1"), QStringLiteral("A-"),
+    Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
                          QStringLiteral("Diminuir o tamanho da letra"));
-    Button2 = textButton(QStringLiteral("Button2"), QStringLiteral("A+"),
+    Button2 = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
                          QStringLiteral("Aumentar o tamanho da letra"));
     connect(Button1, &QPushButton::clicked, this,
             [this] { guarded(QStringLiteral("Erro[P43]: "), [this] { LetraMenor(); }); });
@@ -663,10 +636,10 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     m_recommendedSection->setVisible(!siteA.isEmpty() || !siteB.isEmpty());
 
     section(QStringLiteral("Backup/Restore"));
-    Btn_Criar_Backup = textButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"),
+    Btn_Criar_Backup = menuButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"),
                                   QStringLiteral("Criar backup"));
     Btn_Restaurar_Backup =
-        textButton(QStringLiteral("Btn_Restaurar_Backup"), QStringLiteral("Restaurar"),
+        menuButton(QStringLiteral("Btn_Restaurar_Backup"), QStringLiteral("Restaurar"),
                    QStringLiteral("Restaurar Backup"));
     row(QStringLiteral("Criar backup"), {Btn_Criar_Backup}, nullptr);
     row(QStringLiteral("Restaurar Backup"), {Btn_Restaurar_Backup}, nullptr);

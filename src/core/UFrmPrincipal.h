@@ -79,6 +79,10 @@ public:
     // A failure stays until the reader closes it; so does any text that reads as one.
     void ShowInWindowNotice(const QString& title, const QString& body, bool failure = false);
 
+    // Runs `action` and reports any error as a short notice: prefix + message. Every handler
+    // of this window and of the screens over it runs through here.
+    void guarded(const QString& prefix, const std::function<void()>& action);
+
     // Ends the program, or brings back the collapsed header or title bar.
     void Btn_Sair_Click();
     // The back key (Escape): closes the side menu, an open list or note, or the screen on top.
@@ -247,8 +251,6 @@ private:
     // Back-key steps; true when the key was consumed.
     bool BackKey();
 
-    // Runs `action` and reports any error as prefix + message.
-    void guarded(const QString& prefix, const std::function<void()>& action);
     Clock& clock();
 
     MainWindowDeps m_deps;

@@ -28,8 +28,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 namespace fidario
 {
 
@@ -46,13 +44,6 @@ const QString kCompartilharIndisponivel =
 constexpr int kMenuHeight = 213;
 constexpr int kMenuFavHeight = 160;
 constexpr int kTitleBarHeight = 50;
-
-bool IsIndexType(const QString& type)
-{
-    static const QStringList types{QStringLiteral("G"), QStringLiteral("I"), QStringLiteral("T"),
-                                   QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("A")};
-    return types.contains(type);
-}
 
 bool IsListType(const QString& type)
 {
@@ -94,19 +85,14 @@ QString PictureDataUrl(const QString& icon, int size)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-QString ErrorText(const std::exception_ptr& e)
-{
-    try {
-        if (e)
-            std::rethrow_exception(e);
-    } catch (const std::exception& ex) {
-        return QString::fromUtf8(ex.what());
-    } catch (...) {
-    }
-    return QStringLiteral("erro desconhecido");
-}
-
 } // namespace
+
+bool TFrmDetalhe::IsIndexType(const QString& type)
+{
+    static const QStringList types{QStringLiteral("G"), QStringLiteral("I"), QStringLiteral("T"),
+                                   QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("A")};
+    return types.contains(type);
+}
 
 TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
     : QDialog(parent), m_main(main), st(main.st)
@@ -231,28 +217,13 @@ void TFrmDetalhe::BuildControls()
 
 QWidget* TFrmDetalhe::BuildHeader()
 {
-    Panel_cabecalho = new QFrame;
-    Panel_cabecalho->setObjectName(QStringLiteral("Panel_cabecalho"));
-    Panel_cabecalho->setFixedHeight(62);
-    auto* h = new QHBoxLayout(Panel_cabecalho);
-    h->setContentsMargins(10, 4, 6, 4);
-    auto* logo = new QLabel;
-    logo->setObjectName(QStringLiteral("Img_Logo"));
-    logo->setPixmap(svgPixmap(QStringLiteral("logo"), QSize(46, 46)));
-    h->addWidget(logo);
-    Lbl_Titulo = new FitLabel(QStringLiteral("Fidario da Igreja Católica"));
-    Lbl_Titulo->setObjectName(QStringLiteral("Lbl_Titulo"));
-    Lbl_Titulo->setAlignment(Qt::AlignCenter);
-    Lbl_Titulo->SetMaxTextHeight(54);
-    setFontSize(Lbl_Titulo, 21);
-    h->addWidget(Lbl_Titulo, 1);
-    Btn_Sair =
-        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
-    SetLook(Btn_Sair, "btn_sair");
+    const AppHeader header = BuildAppHeader();
+    Panel_cabecalho = header.panel;
+    Lbl_Titulo = header.title;
+    Btn_Sair = header.exit;
     connect(Btn_Sair, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro[P41]: "), [this] { m_main.Btn_Sair_Click(); });
     });
-    h->addWidget(Btn_Sair);
     return Panel_cabecalho;
 }
 
@@ -297,12 +268,7 @@ QWidget* TFrmDetalhe::BuildTitleBar()
     sizes->setSpacing(4);
     auto sizeButton = [this](const QString& name, const QString& text, const QString& spoken,
                              bool larger) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setToolTip(spoken);
-        b->setAccessibleName(spoken);
-        b->setProperty("role", QStringLiteral("menubutton"));
-        b->setCursor(Qt::PointingHandCursor);
+        QPushButton* b = menuButton(name, text, spoken);
         connect(b, &QPushButton::clicked, this, [this, larger] { StepTextSize(larger); });
         return b;
     };
@@ -408,15 +374,11 @@ void TFrmDetalhe::BuildMenus()
         auto* row = new QHBoxLayout;
         row->addWidget(label(QStringLiteral("Tamanho da letra")), 1);
         for (bool larger : {false, true}) {
-            auto* b = new QPushButton(larger ? QStringLiteral("A+") : QStringLiteral("A-"));
-            b->setObjectName((larger ? QStringLiteral("Btn_Mais") : QStringLiteral("Btn_Menos")) +
-                             suffix);
-            const QString spoken = larger ? QStringLiteral("Aumentar o tamanho da letra")
-                                          : QStringLiteral("Diminuir o tamanho da letra");
-            b->setToolTip(spoken);
-            b->setAccessibleName(spoken);
-            b->setProperty("role", QStringLiteral("menubutton"));
-            b->setCursor(Qt::PointingHandCursor);
+            QPushButton* b = menuButton(
+                (larger ? QStringLiteral("Btn_Mais") : QStringLiteral("Btn_Menos")) + suffix,
+                larger ? QStringLiteral("A+") : QStringLiteral("A-"),
+                larger ? QStringLiteral("Aumentar o tamanho da letra")
+                       : QStringLiteral("Diminuir o tamanho da letra"));
             connect(b, &QPushButton::clicked, this, [this, larger] { StepTextSize(larger); });
             row->addWidget(b);
         }
@@ -578,12 +540,7 @@ void TFrmDetalhe::BuildOverlay()
     auto* bl = new QHBoxLayout(buttons);
     bl->setContentsMargins(4, 4, 4, 4);
     auto listButton = [](const QString& name, const QString& text) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setAccessibleName(text);
-        b->setProperty("role", QStringLiteral("menubutton"));
-        b->setCursor(Qt::PointingHandCursor);
-        return b;
+        return menuButton(name, text, text, false);
     };
     Btn_Novo_Assunto =
         listButton(QStringLiteral("Btn_Novo_Assunto"), QStringLiteral("Novo Assunto"));
@@ -1036,8 +993,7 @@ void TFrmDetalhe::ShowOverlay(const QString& title, const QString& notePage)
 
 void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
 {
-    std::exception_ptr failure;
-    try {
+    guarded(QStringLiteral("Erro [48]: "), [&] {
         st.v_fecha_nt = true;
         st.v_pos_marca_leitura = false;
         if (Lst_Assunto->isVisible()) {
@@ -1055,13 +1011,9 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
         if (st.v_frm_Tp == QLatin1String("COMP"))
             Voltar();
         v_ListaAssunto_criada = false;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Shown again, or as soon as its new page is in.
+    });
+    // Shown again in every case, or as soon as its new page is in.
     WB_Cons->setVisible(!m_hiddenWhileLoading);
-    if (failure)
-        m_main.Toast(QStringLiteral("Erro [48]: ") + ErrorText(failure), 3);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1300,11 +1252,7 @@ void TFrmDetalhe::resizeEvent(QResizeEvent* event)
 
 void TFrmDetalhe::guarded(const QString& prefix, const std::function<void()>& action)
 {
-    try {
-        action();
-    } catch (...) {
-        m_main.Toast(prefix + ErrorText(std::current_exception()), 3);
-    }
+    m_main.guarded(prefix, action);
 }
 
 } // namespace fidario

@@ -155,6 +155,9 @@ public:
     // Whether the position timer is between its two pauses or in the pause after the scroll.
     bool IsPositioning() const { return m_positionStep != 0; }
 
+    // The screen types of pages of paragraphs: the four indexes and the two integral readings.
+    static bool IsIndexType(const QString& type);
+
     // The interval of one pause of the position timer, around its scroll.
     static constexpr int kPositionPauseMs = 750;
     // Pages longer than this are shown once they have loaded whole.

@@ -25,13 +25,6 @@ bool DetailTypeAvailable(const QString& type)
     return types.contains(type);
 }
 
-bool IsIndexType(const QString& type)
-{
-    static const QStringList types{QStringLiteral("G"), QStringLiteral("I"), QStringLiteral("T"),
-                                   QStringLiteral("A"), QStringLiteral("L"), QStringLiteral("S")};
-    return types.contains(type);
-}
-
 QString WithoutLeadingZeros(const QString& text)
 {
     bool ok = false;
@@ -86,7 +79,7 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
             } else if (p_pesq == QLatin1String("-3333")) {
                 screen->Edt_Pesq->setText(QStringLiteral("Pesquisando Leituras Marcadas"));
             }
-            if (IsIndexType(p_assunto)) {
+            if (TFrmDetalhe::IsIndexType(p_assunto)) {
                 // The screen loads the kept page once it is shown at its full size: a page of
                 // megabytes is laid out once, not once more when the window grows.
                 if (!p_html.trimmed().isEmpty()) {

@@ -3,7 +3,11 @@
 #include "core/html_view.h"
 #include "screens/fit_label.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QToolButton>
@@ -79,6 +83,48 @@ void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
         x->style()->unpolish(x);
         x->style()->polish(x);
     }
+}
+
+QPushButton* menuButton(const QString& objectName, const QString& text, const QString& spoken,
+                        bool tip)
+{
+    auto* b = new QPushButton(text);
+    b->setObjectName(objectName);
+    if (tip)
+        b->setToolTip(spoken);
+    b->setAccessibleName(spoken);
+    b->setProperty("role", QStringLiteral("menubutton"));
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+AppHeader BuildAppHeader()
+{
+    AppHeader header;
+    header.panel = new QFrame;
+    header.panel->setObjectName(QStringLiteral("Panel_cabecalho"));
+    header.panel->setFixedHeight(62);
+    auto* h = new QHBoxLayout(header.panel);
+    h->setContentsMargins(10, 4, 6, 4);
+
+    header.logo = new QLabel;
+    header.logo->setObjectName(QStringLiteral("Img_Logo"));
+    header.logo->setPixmap(svgPixmap(QStringLiteral("logo"), QSize(46, 46)));
+    h->addWidget(header.logo);
+
+    // Wraps to a second line, and then draws smaller, rather than leave the header.
+    header.title = new FitLabel(QStringLiteral("Fidario da Igreja Católica"));
+    header.title->setObjectName(QStringLiteral("Lbl_Titulo"));
+    header.title->setAlignment(Qt::AlignCenter);
+    header.title->SetMaxTextHeight(54);
+    setFontSize(header.title, 21);
+    h->addWidget(header.title, 1);
+
+    header.exit =
+        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
+    SetLook(header.exit, "btn_sair");
+    h->addWidget(header.exit);
+    return header;
 }
 
 void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QString& spoken)

@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QString>
 
+class QFrame;
+class QLabel;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -30,6 +33,23 @@ int fontSize(const QWidget* w);
 // ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
 void SetLook(QWidget* w, const char* look,
              const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
+
+// A text button of the menus ("A-", "Criar", "Novo Assunto"); screen readers name it by
+// `spoken`, which is also its tooltip when `tip` is set.
+QPushButton* menuButton(const QString& objectName, const QString& text, const QString& spoken,
+                        bool tip = true);
+
+class FitLabel;
+
+// The header every screen starts with: the logo, the program's title and the exit button
+// (look "btn_sair"). The caller connects the exit button.
+struct AppHeader {
+    QFrame* panel = nullptr;
+    QLabel* logo = nullptr;
+    FitLabel* title = nullptr;
+    QToolButton* exit = nullptr;
+};
+AppHeader BuildAppHeader();
 
 // Lays the widget of `view` (made with `box` as its parent) out in `box`, edge to edge, and
 // names both by `name`; `spoken` is what screen readers call the page (none: no name).

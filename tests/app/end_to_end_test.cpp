@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace fidario;
 using fidario::test::RecordingNotifier;
 using fidario::test::TempBook;
@@ -41,6 +43,28 @@ QVariant evaluate(WebEngineHtmlView& view, const QString& script)
     });
     WaitFor([&] { return done; });
     return result;
+}
+
+// Runs `open`, which opens the reading screen modally, and `body` once that screen shows (it is
+// polled from inside the screen's own event loop); `body` closes the screen. True when the
+// screen opened and has closed again.
+bool WhileScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
+                     const std::function<void(TFrmDetalhe*)>& body)
+{
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        body(screen);
+    });
+    poll.start();
+    open();
+    return WaitFor([&] { return ran && !w.fActiveForm; }, 60000);
 }
 
 // The main window with real web-engine views on the full demo book; `views` holds every view
@@ -101,53 +125,51 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
     // While the entry's screen is open (modally), look into it and close it.
     QString firstParagraph, noteText, noteTitle, noteColour;
     bool overlayClosed = false;
-    // Polled: the opening lets events run before its screen exists.
-    QTimer poll;
-    poll.setInterval(20);
-    bool ran = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
-            return;
-        ran = true;
-        poll.stop();
-        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
-        auto* note = static_cast<WebEngineHtmlView*>(screen->WB_Nota);
-        WaitFor(
-            [&] {
-                firstParagraph =
-                    evaluate(
-                        *content,
-                        QStringLiteral("(document.querySelector('[id^=id_num]') || {id: ''}).id"))
-                        .toString();
-                return !firstParagraph.isEmpty();
-            },
-            20000);
-        // Note numbers are blue links among the brown text.
-        noteColour =
+    const bool opened = WhileScreenOpen(
+        w,
+        [&] {
+            evaluate(index,
+                     QStringLiteral("document.querySelector('a[href=\"http://"
+                                    "0000100001000010000000000000000000000000.qlx\"]').click()"));
+        },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            auto* note = static_cast<WebEngineHtmlView*>(screen->WB_Nota);
+            WaitFor(
+                [&] {
+                    firstParagraph =
+                        evaluate(*content,
+                                 QStringLiteral(
+                                     "(document.querySelector('[id^=id_num]') || {id: ''}).id"))
+                            .toString();
+                    return !firstParagraph.isEmpty();
+                },
+                20000);
+            // Note numbers are blue links among the brown text.
+            noteColour =
+                evaluate(*content,
+                         QStringLiteral(
+                             "getComputedStyle(document.querySelector('a[href$=\".vnt\"]')).color"))
+                    .toString();
+            // A note link, followed as a click does.
             evaluate(*content,
-                     QStringLiteral(
-                         "getComputedStyle(document.querySelector('a[href$=\".vnt\"]')).color"))
-                .toString();
-        // A note link, followed as a click does.
-        evaluate(*content, QStringLiteral("document.querySelector('a[href$=\".vnt\"]').click()"));
-        WaitFor(
-            [&] {
-                noteText = evaluate(*note, QStringLiteral("(document.getElementById('id_div_nota') "
-                                                          "|| {innerText: ''}).innerText"))
-                               .toString();
-                return !noteText.trimmed().isEmpty();
-            },
-            20000);
-        noteTitle = screen->Lbl_Tit_Inclui_Fav->text();
-        screen->SpBtn_Fechar->click();
-        overlayClosed = !screen->Rct_Lst_Assunto_Base->isVisible();
-        screen->Btn_Voltar->click();
-    });
-    poll.start();
-    evaluate(index, QStringLiteral("document.querySelector('a[href=\"http://"
-                                   "0000100001000010000000000000000000000000.qlx\"]').click()"));
-    ASSERT_TRUE(WaitFor([&] { return followed.size() >= 1 && !w.fActiveForm; }, 60000));
+                     QStringLiteral("document.querySelector('a[href$=\".vnt\"]').click()"));
+            WaitFor(
+                [&] {
+                    noteText =
+                        evaluate(*note, QStringLiteral("(document.getElementById('id_div_nota') "
+                                                       "|| {innerText: ''}).innerText"))
+                            .toString();
+                    return !noteText.trimmed().isEmpty();
+                },
+                20000);
+            noteTitle = screen->Lbl_Tit_Inclui_Fav->text();
+            screen->SpBtn_Fechar->click();
+            overlayClosed = !screen->Rct_Lst_Assunto_Base->isVisible();
+            screen->Btn_Voltar->click();
+        });
+    ASSERT_TRUE(opened);
+    ASSERT_GE(followed.size(), 1);
     // The key the page was built for.
     EXPECT_EQ(w.st.v_url, QStringLiteral("0000100001000010000000000000000000000000"));
     EXPECT_EQ(followed.at(0).at(0).toString(),
@@ -221,34 +243,30 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
     w.Btn_Tit_Ind_Lit->click();
     ASSERT_TRUE(WaitFor([&] { return shows("id_div_ind_liturgico"); }, 20000));
     QString page;
-    QTimer poll;
-    poll.setInterval(20);
-    bool ran = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
-            return;
-        ran = true;
-        poll.stop();
-        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
-        WaitFor(
-            [&] {
-                page = evaluate(*content, QStringLiteral("document.body ? document.body.innerText "
-                                                         ": ''"))
-                           .toString();
-                return page.contains(QStringLiteral("Ano "));
-            },
-            20000);
-        screen->Btn_Voltar->click();
-    });
-    poll.start();
     const QString day = evaluate(index, QStringLiteral("[...document.querySelectorAll('a[href$=\"."
                                                        "lit\"]')].map(a => a.getAttribute('href'))"
                                                        ".find(h => !h.endsWith('00000.lit'))"))
                             .toString();
     ASSERT_FALSE(day.isEmpty());
-    evaluate(index, QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(day));
-    ASSERT_TRUE(WaitFor([&] { return ran && !w.fActiveForm; }, 60000));
+    ASSERT_TRUE(WhileScreenOpen(
+        w,
+        [&] {
+            evaluate(index,
+                     QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(day));
+        },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            WaitFor(
+                [&] {
+                    page =
+                        evaluate(*content, QStringLiteral("document.body ? document.body.innerText "
+                                                          ": ''"))
+                            .toString();
+                    return page.contains(QStringLiteral("Ano "));
+                },
+                20000);
+            screen->Btn_Voltar->click();
+        }));
     EXPECT_TRUE(page.contains(QStringLiteral("Ano "))) << page.left(300).toStdString();
     EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\n\\d+\\. "))))
         << page.left(300).toStdString();
@@ -284,46 +302,44 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
 
     int number = 0;
     bool added = false, turned = false, removed = false, turnedBack = false;
-    QTimer poll;
-    poll.setInterval(20);
-    bool ran = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
-            return;
-        ran = true;
-        poll.stop();
-        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
-        QString href;
-        WaitFor(
-            [&] {
-                href = evaluate(*content,
-                                QStringLiteral("(document.querySelector('a[href$=\".ifv\"]') || "
-                                               "{getAttribute: () => ''}).getAttribute('href')"))
-                           .toString();
-                return !href.isEmpty();
-            },
-            20000);
-        number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
-        const QString shown =
-            QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
-        evaluate(*content,
-                 QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
-        added = WaitFor([&] { return favorites(number) == 1; }, 10000);
-        turned = WaitFor(
-            [&] { return evaluate(*content, shown).toString() == QLatin1String("block"); }, 10000);
-        evaluate(*content,
-                 QStringLiteral("document.getElementById('%1_link_rfv').querySelector('a').click()")
-                     .arg(number));
-        removed = WaitFor([&] { return favorites(number) == 0; }, 10000);
-        turnedBack = WaitFor(
-            [&] { return evaluate(*content, shown).toString() == QLatin1String("none"); }, 10000);
-        screen->Btn_Voltar->click();
-    });
-    poll.start();
-    evaluate(index, QStringLiteral("document.querySelector('a[href=\"http://"
-                                   "0000100001000010000000000000000000000000.qlx\"]').click()"));
-    ASSERT_TRUE(WaitFor([&] { return ran && !w.fActiveForm; }, 60000));
+    ASSERT_TRUE(WhileScreenOpen(
+        w,
+        [&] {
+            evaluate(index,
+                     QStringLiteral("document.querySelector('a[href=\"http://"
+                                    "0000100001000010000000000000000000000000.qlx\"]').click()"));
+        },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            QString href;
+            WaitFor(
+                [&] {
+                    href = evaluate(*content, QStringLiteral(
+                                                  "(document.querySelector('a[href$=\".ifv\"]') || "
+                                                  "{getAttribute: () => ''}).getAttribute('href')"))
+                               .toString();
+                    return !href.isEmpty();
+                },
+                20000);
+            number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
+            const QString shown =
+                QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
+            evaluate(*content,
+                     QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
+            added = WaitFor([&] { return favorites(number) == 1; }, 10000);
+            turned = WaitFor(
+                [&] { return evaluate(*content, shown).toString() == QLatin1String("block"); },
+                10000);
+            evaluate(
+                *content,
+                QStringLiteral("document.getElementById('%1_link_rfv').querySelector('a').click()")
+                    .arg(number));
+            removed = WaitFor([&] { return favorites(number) == 0; }, 10000);
+            turnedBack = WaitFor(
+                [&] { return evaluate(*content, shown).toString() == QLatin1String("none"); },
+                10000);
+            screen->Btn_Voltar->click();
+        }));
     EXPECT_GT(number, 0);
     EXPECT_TRUE(added);
     EXPECT_TRUE(turned);
