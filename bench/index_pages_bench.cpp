@@ -24,7 +24,9 @@ void BM_Indice(benchmark::State& s)
 }
 BENCHMARK(BM_Indice)->Unit(benchmark::kMicrosecond);
 
-void BM_Indice_Geral(benchmark::State& s)
+// Builds a page again and again with `build`; reports its size. A page that carries a failure
+// is no figure.
+template <class Build> void PageBenchmark(benchmark::State& s, Build build)
 {
     Fixture f;
     if (!f.ok) {
@@ -33,53 +35,33 @@ void BM_Indice_Geral(benchmark::State& s)
     }
     qsizetype size = 0;
     for (auto _ : s) {
-        const QString page = Indice_Geral(f.cnx, f.state);
+        const QString page = build(f);
         size = page.size();
         benchmark::DoNotOptimize(page);
     }
     s.counters["page_chars"] = static_cast<double>(size);
     if (f.notices.count || size < 10000)
         s.SkipWithError("the database reported an error");
+}
+
+void BM_Indice_Geral(benchmark::State& s)
+{
+    PageBenchmark(s, [](Fixture& f) { return Indice_Geral(f.cnx, f.state); });
 }
 BENCHMARK(BM_Indice_Geral)->Unit(benchmark::kMillisecond);
 
 // Every theme, as built at start-up.
 void BM_Indice_Analitico(benchmark::State& s)
 {
-    Fixture f;
-    if (!f.ok) {
-        s.SkipWithError("no demo book");
-        return;
-    }
-    qsizetype size = 0;
-    for (auto _ : s) {
-        const QString page = Indice_Analitico(f.cnx, f.state, QString());
-        size = page.size();
-        benchmark::DoNotOptimize(page);
-    }
-    s.counters["page_chars"] = static_cast<double>(size);
-    if (f.notices.count || size < 10000)
-        s.SkipWithError("the database reported an error");
+    PageBenchmark(s, [](Fixture& f) { return Indice_Analitico(f.cnx, f.state, QString()); });
 }
 BENCHMARK(BM_Indice_Analitico)->Unit(benchmark::kMillisecond);
 
 // One year of the cycle, as built at start-up and by the year filter.
 void BM_Indice_Liturgico(benchmark::State& s)
 {
-    Fixture f;
-    if (!f.ok) {
-        s.SkipWithError("no demo book");
-        return;
-    }
-    qsizetype size = 0;
-    for (auto _ : s) {
-        const QString page = Indice_Liturgico(f.cnx, f.state, QStringLiteral("2"));
-        size = page.size();
-        benchmark::DoNotOptimize(page);
-    }
-    s.counters["page_chars"] = static_cast<double>(size);
-    if (f.notices.count || size < 10000)
-        s.SkipWithError("the database reported an error");
+    PageBenchmark(s,
+                  [](Fixture& f) { return Indice_Liturgico(f.cnx, f.state, QStringLiteral("2")); });
 }
 BENCHMARK(BM_Indice_Liturgico)->Unit(benchmark::kMillisecond);
 
