@@ -23,18 +23,6 @@ const QString kErroInclusao = QStringLiteral("Não foi possível realizar a incl
 const QString kErroExclusao = QStringLiteral("Não foi possível apagar registro. Erro: ");
 const QString kNenhumProcessado = QStringLiteral("Nenhum registro processado!");
 
-// The paragraph number to bind. Anything but a decimal integer is refused before it comes near
-// a statement.
-int Numero(const QString& p_numero)
-{
-    bool ok = false;
-    const int numero = p_numero.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' não é um valor inteiro válido").arg(p_numero).toStdString());
-    return numero;
-}
-
 // The kind letters a new mark replaces: the whole general-text family for "I", "G", "T" and
 // "S", else the kind alone (bound four times, so the statement is the same either way).
 QStringList KindCondition(const QString& kind)
@@ -126,6 +114,16 @@ QString InsereMarca(Connections& cnx, const QString& p_url, int numero, const QS
 }
 
 } // namespace
+
+int Numero(const QString& p_numero)
+{
+    bool ok = false;
+    const int numero = p_numero.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' não é um valor inteiro válido").arg(p_numero).toStdString());
+    return numero;
+}
 
 QString InsereFav(Connections& cnx, SharedState& state, const QString& p_url,
                   const QString& p_numero_mrc, const QString& p_tp_fav, const QString& p_ind)

@@ -20,6 +20,10 @@ struct SharedState;
 // (reading key + number in five digits) or, for a search ("P"), the search text. The kinds
 // "I", "G", "T" and "S" share one mark per reading key; every other kind has its own marks.
 
+// The paragraph number to bind, from its text with or without leading zeros. Anything but a
+// decimal integer throws std::invalid_argument before it comes near a statement.
+int Numero(const QString& p_numero);
+
 // Adds a favorite (p_tp_fav "FAV") or sets a text mark ("MCT"), replacing the mark of the same
 // reading in one transaction: when the new mark cannot be stored the old one stays. An empty
 // p_ind means the index kind of the start screen (v_ind_tela_ini). Results: "Ok",

@@ -1,5 +1,8 @@
 #include "screens/UFrmDetalhe.h"
 
+#include "annotations/UFrameAssunto.h"
+#include "annotations/subject_links.h"
+
 #include "annotations/annotation_store.h"
 #include "core/UFrmPrincipal.h"
 #include "core/view_recovery.h"
@@ -546,9 +549,24 @@ void TFrmDetalhe::BuildOverlay()
         listButton(QStringLiteral("Btn_Novo_Assunto"), QStringLiteral("Novo Assunto"));
     Btn_Apagar = listButton(QStringLiteral("Btn_Apagar"), QStringLiteral("Retirar de Favoritos"));
     Btn_Sem_Assunto = listButton(QStringLiteral("Btn_Sem_Assunto"), QStringLiteral("Sem Assunto"));
-    bl->addWidget(Btn_Novo_Assunto);
-    bl->addWidget(Btn_Apagar);
-    bl->addWidget(Btn_Sem_Assunto);
+    // The delete button sits in a frame of its own, shown only for a paragraph that already is
+    // a favorite (or carries the mark); the other two then share the row.
+    Rectangle3 = new QFrame;
+    Rectangle3->setObjectName(QStringLiteral("Rectangle3"));
+    auto* r3 = new QHBoxLayout(Rectangle3);
+    r3->setContentsMargins(0, 0, 0, 0);
+    r3->addWidget(Btn_Apagar);
+    bl->addWidget(Btn_Novo_Assunto, 1);
+    bl->addWidget(Rectangle3, 1);
+    bl->addWidget(Btn_Sem_Assunto, 1);
+    connect(Btn_Novo_Assunto, &QPushButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro ao atualizar lista de Assuntos: "),
+                [this] { Btn_Novo_AssuntoClick(); });
+    });
+    connect(Btn_Apagar, &QPushButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro [35]: "), [this] { Btn_ApagarClick(); }); });
+    connect(Btn_Sem_Assunto, &QPushButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro [32]: "), [this] { Btn_Sem_AssuntoClick(); }); });
     auto* first = new QListWidgetItem(Lst_Assunto);
     first->setSizeHint(QSize(0, 50));
     Lst_Assunto->setItemWidget(first, buttons);
@@ -843,8 +861,13 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             MarkedReadingLink(d);
             scrollBack = true;
             break;
+        case LinkCode::ifa:
+        case LinkCode::rfa:
+        case LinkCode::ima:
+        case LinkCode::rma:
+            SubjectListLink(*code, d);
+            break;
         default:
-            // Subjects on a paragraph act here once their list exists.
             break;
         }
     });
@@ -951,6 +974,255 @@ void TFrmDetalhe::Apaga_Ultimo_Num_Leit_Marcada(const QString& p_num)
     st.v_Ultimo_Num_Leit_Marcada = p_num;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The subjects of a paragraph
+
+namespace
+{
+
+// The title of the subject list for the link that opened it.
+QString SubjectListTitle(LinkCode code)
+{
+    switch (code) {
+    case LinkCode::ifa:
+        return QStringLiteral("Incluir Favorito");
+    case LinkCode::rfa:
+        return QStringLiteral("Alterar Favorito");
+    case LinkCode::ima:
+        return QStringLiteral("Marcador de Leitura");
+    case LinkCode::rma:
+        return QStringLiteral("Alterar Marcador");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+void TFrmDetalhe::SubjectListLink(LinkCode code, const QString& address)
+{
+    if (code == LinkCode::ifa || code == LinkCode::rfa) {
+        const std::optional<int> number = decodeFavoriteLink(address);
+        if (!number)
+            return;
+        const QString n = QString::number(*number);
+        Lbl_Var_Num_Lista_Ass->setText(n);
+        Lbl_Var_Url_Lista_Ass->clear();
+        v_num_pos_wb = n;
+        ListaAssunto(n, QString(), SubjectListTitle(code), QStringLiteral("FAV"), QString());
+        return;
+    }
+    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, st.v_ind);
+    if (!mark)
+        return;
+    const QString n = QString::number(mark->number);
+    Lbl_Var_Num_Lista_Ass->setText(n);
+    Lbl_Var_Url_Lista_Ass->setText(mark->markKey);
+    v_num_pos_wb = n;
+    ListaAssunto(n, mark->markKey, SubjectListTitle(code), QStringLiteral("MCT"), st.v_ind);
+}
+
+void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const QString& p_titulo,
+                               const QString& p_tp, const QString& p_ind)
+{
+    if (v_ListaAssunto_criada)
+        return;
+    v_ListaAssunto_criada = true;
+    st.v_frm_Tp_det_ac_click = p_tp;
+    v_tp_fav = p_tp;
+    std::optional<SubjectChoices> choices;
+    try {
+        choices = AssuntosDoNumero(m_main.cnx(), p_tp, p_num, p_url);
+    } catch (...) {
+        // No list is shown, so none is open.
+        v_ListaAssunto_criada = false;
+        throw;
+    }
+    if (!choices) {
+        v_ListaAssunto_criada = false;
+        m_main.Toast(QStringLiteral("Não foi possível consultar banco de dados!"), 3);
+        return;
+    }
+    const bool mark = p_tp == QLatin1String("MCT");
+    Btn_Apagar->setText(mark ? QStringLiteral("Apagar Marcador")
+                             : QStringLiteral("Apagar de Favoritos"));
+    Btn_Apagar->setAccessibleName(Btn_Apagar->text());
+    ClearSubjectRows();
+
+    auto addRow = [this](const QString& name, const SubjectRowData& data) {
+        auto* row = new TFrameAssunto(m_main);
+        row->setObjectName(name);
+        row->SetData(data);
+        auto* item = new QListWidgetItem(Lst_Assunto);
+        item->setSizeHint(QSize(0, 50));
+        Lst_Assunto->setItemWidget(item, row);
+        Lst_Item << item;
+        v_array_frame_assunto << name;
+        return row;
+    };
+    if (choices->subjects.isEmpty()) {
+        TFrameAssunto* row =
+            addRow(v_nome_frame + QLatin1Char('0'),
+                   {QStringLiteral("-1"), QStringLiteral("Nenhum Assunto cadastrado!"), p_num,
+                    p_url, p_ind});
+        row->HideChecks();
+        Rectangle3->setVisible(choices->entries > 0);
+    } else {
+        bool entryExists = false;
+        for (const SubjectChoice& c : std::as_const(choices->subjects)) {
+            TFrameAssunto* row =
+                addRow(v_nome_frame + QString::number(c.code),
+                       {QString::number(c.code), c.description, p_num, p_url, p_ind});
+            row->SetTicked(c.attached);
+            entryExists = entryExists || c.entryExists;
+        }
+        Rectangle3->setVisible(entryExists);
+    }
+
+    Pnl_Nota->setVisible(false);
+    Lst_Assunto->setVisible(true);
+    Btn_Img->setIcon(m_main.ImageList1.value(mark ? 1 : 0));
+    Btn_Img->setToolTip(mark ? QStringLiteral("Leituras Marcadas") : QStringLiteral("Favoritos"));
+    Btn_Img->setAccessibleName(Btn_Img->toolTip());
+    Btn_Img->setVisible(true);
+    Lbl_Tit_Inclui_Fav->setText(p_titulo);
+    bool ok = false;
+    const int number = p_num.trimmed().toInt(&ok);
+    Lbl_Tit_Lst_Ass->setText(QStringLiteral("Selecione o(s) Assunto(s) para o Número ") +
+                             (ok ? QString::number(number) : p_num.trimmed()));
+    Lbl_Tit_Lst_Ass->setVisible(true);
+    m_main.Btn_Sair->setVisible(false);
+    WB_Cons->setVisible(false);
+    Rct_Lst_Assunto_Base->setGeometry(rect());
+    Rct_Lst_Assunto_Base->setVisible(true);
+    Rct_Lst_Assunto_Base->raise();
+    v_btn_faz_novo_ass = true;
+    Btn_Novo_Assunto->setText(QStringLiteral("Novo Assunto"));
+    Btn_Novo_Assunto->setAccessibleName(Btn_Novo_Assunto->text());
+    Lst_Assunto->setFocus();
+}
+
+void TFrmDetalhe::ClearSubjectRows()
+{
+    for (QListWidgetItem* item : std::as_const(Lst_Item)) {
+        Lst_Assunto->removeItemWidget(item);
+        delete item;
+    }
+    Lst_Item.clear();
+    v_array_frame_assunto.clear();
+}
+
+QList<TFrameAssunto*> TFrmDetalhe::SubjectRows() const
+{
+    QList<TFrameAssunto*> rows;
+    for (QListWidgetItem* item : Lst_Item)
+        if (auto* row = qobject_cast<TFrameAssunto*>(Lst_Assunto->itemWidget(item)))
+            rows << row;
+    return rows;
+}
+
+bool TFrmDetalhe::Verifica_SeTem_Assunto_Marcado()
+{
+    bool ticked = false;
+    guarded(QStringLiteral("Erro [50]: "), [&] {
+        for (TFrameAssunto* row : SubjectRows())
+            if (row->IsTicked())
+                ticked = true;
+    });
+    return ticked;
+}
+
+void TFrmDetalhe::AtuaListaAssunto()
+{
+    guarded(QStringLiteral("Erro [38]: "), [this] {
+        v_btn_faz_novo_ass = true;
+        Btn_Novo_Assunto->setText(QStringLiteral("Novo Assunto"));
+        Btn_Novo_Assunto->setAccessibleName(Btn_Novo_Assunto->text());
+        const QString type = st.v_frm_Tp_det_ac_click;
+        const std::optional<LinkCode> last = contentViewLinkCode(v_flag);
+        Fim_ListaAssunto(false);
+        ListaAssunto(Lbl_Var_Num_Lista_Ass->text(), Lbl_Var_Url_Lista_Ass->text(),
+                     last ? SubjectListTitle(*last) : QString(), type,
+                     type == QLatin1String("MCT") ? st.v_ind : QString());
+    });
+}
+
+void TFrmDetalhe::Btn_Novo_AssuntoClick()
+{
+    if (st.v_frm_Tp == QLatin1String("FAV") || st.v_frm_Tp == QLatin1String("MCT"))
+        st.v_load_Assunto = Cmb_Assunto->currentIndex();
+    if (!v_btn_faz_novo_ass) {
+        AtuaListaAssunto();
+        return;
+    }
+    // The subjects are made in their own screen; back here the list is read again.
+    m_main.FormOpen(ScreenClass::TFrmAssuntoFav, QString(), QStringLiteral("ASS"),
+                    QStringLiteral("Assunto"), QString(), QStringLiteral("ASS"), QString(),
+                    QString());
+    v_btn_faz_novo_ass = false;
+    Btn_Novo_Assunto->setText(QStringLiteral("Atualiza Lista"));
+    Btn_Novo_Assunto->setAccessibleName(Btn_Novo_Assunto->text());
+}
+
+void TFrmDetalhe::Btn_Sem_AssuntoClick()
+{
+    const QString n = Lbl_Var_Num_Lista_Ass->text().trimmed();
+    const QString url = Lbl_Var_Url_Lista_Ass->text().trimmed();
+    if (Verifica_SeTem_Assunto_Marcado() &&
+        !m_main.notices().Question(QStringLiteral("Apagar TODOS os Assuntos para o \"Número ") + n +
+                                   QStringLiteral("\"?")))
+        return;
+    // The paragraph stays a favorite (or keeps its mark); only its subjects go.
+    const QString inserted = InsereFav(m_main.cnx(), st, url, n, v_tp_fav, st.v_ind);
+    if (inserted != QLatin1String("Ok")) {
+        m_main.Toast(QStringLiteral("Erro ao Atualizar \"Número ") + n +
+                         QStringLiteral("\" nos Favoritos: ") + inserted,
+                     3);
+        return;
+    }
+    if (RetiraFavAssunto(m_main.cnx(), st, url, n, v_tp_fav) != QLatin1String("Ok")) {
+        m_main.Toast(QStringLiteral("Erro ao apagar Assunto(s) do \"Número ") + n +
+                         QStringLiteral("\"!"),
+                     3);
+        return;
+    }
+    const QString arg = QStringLiteral("(\"") + n + QStringLiteral("\")");
+    if (v_tp_fav == QLatin1String("MCT")) {
+        m_main.Toast(QStringLiteral("Leitura Marcada no \"Número ") + n +
+                         QStringLiteral("\" atualizada sem Assunto"),
+                     3);
+        Apaga_Ultimo_Num_Leit_Marcada(n);
+        WB_Cons->runScript(QStringLiteral("ajt_img_msa") + arg);
+    } else {
+        m_main.Toast(QStringLiteral("Favorito no \"Número ") + n +
+                         QStringLiteral("\" atualizado sem Assunto"),
+                     3);
+        WB_Cons->runScript(QStringLiteral("ajt_img_fsa") + arg);
+    }
+    Fim_ListaAssunto(true);
+}
+
+void TFrmDetalhe::Btn_ApagarClick()
+{
+    const QString n = Lbl_Var_Num_Lista_Ass->text().trimmed();
+    const QString suffix = st.v_frm_Tp_det_ac_click == QLatin1String("FAV")
+                               ? QStringLiteral(" dos \"Favoritos\"")
+                               : QStringLiteral(" de \"Leituras Marcadas\"");
+    if (!m_main.notices().Question(QStringLiteral("Apagar o \"Número ") + n +
+                                   QStringLiteral("\" ") + suffix + QStringLiteral("?")))
+        return;
+    const QString result =
+        RetiraFav(m_main.cnx(), st, m_main.Notifier(), Lbl_Var_Url_Lista_Ass->text().trimmed(), n,
+                  st.v_frm_Tp_det_ac_click, st.v_ind);
+    if (result != QLatin1String("Ok")) {
+        m_main.Toast(
+            QStringLiteral("Erro ao apagar \"Número ") + n + QStringLiteral("\" ") + suffix, 3);
+        return;
+    }
+    m_main.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado ") + suffix, 3);
+    Fim_ListaAssunto(true);
+}
+
 void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)
 {
     guarded(QStringLiteral("Erro [46]: "), [&] {
@@ -996,10 +1268,10 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
     guarded(QStringLiteral("Erro [48]: "), [&] {
         st.v_fecha_nt = true;
         st.v_pos_marca_leitura = false;
-        if (Lst_Assunto->isVisible()) {
+        if (!Lst_Assunto->isHidden()) {
             if (Edt_Pesq->text().startsWith(QLatin1String("Pesquisa de Leitura Marcada: ")))
                 Edt_Pesq->clear();
-            // The subject rows go with the list (they come with the subjects).
+            ClearSubjectRows();
         }
         if (p_atualiz_wb_cons)
             AtualizaWebBrowser(true, false);

@@ -29,6 +29,7 @@ namespace fidario
 {
 
 class FitLabel;
+class TFrameAssunto;
 class TFrmPrincipal;
 class ViewRecovery;
 struct SharedState;
@@ -61,8 +62,23 @@ public:
     void LetraMaior();
     void LetraMenor();
     void Pos_Marca_Leitura();
+    // Opens the subjects of paragraph `p_num` in the overlay, for its favorite (`p_tp` "FAV")
+    // or its text mark ("MCT", URL `p_url`, kind `p_ind`), under the title `p_titulo`.
+    // Nothing happens while a list is open.
+    void ListaAssunto(const QString& p_num, const QString& p_url, const QString& p_titulo,
+                      const QString& p_tp, const QString& p_ind);
     // Closes the overlay; with `p_atualiz_wb_cons` the content page is refreshed.
     void Fim_ListaAssunto(bool p_atualiz_wb_cons);
+    // Opens the list again for the same paragraph, with the subjects as they are now.
+    void AtuaListaAssunto();
+    // Whether any subject of the open list is attached.
+    bool Verifica_SeTem_Assunto_Marcado();
+    // The three buttons of the subject list.
+    void Btn_Novo_AssuntoClick();
+    void Btn_ApagarClick();
+    void Btn_Sem_AssuntoClick();
+    // The subject rows of the open list.
+    QList<TFrameAssunto*> SubjectRows() const;
     // What the exit button does while the title bar is collapsed: bring it back.
     void RestoreCollapsed();
     // The back key: closes the overlay when it shows, else the screen.
@@ -137,6 +153,7 @@ public:
     QWidget* Pnl_Nota = nullptr;
     QListWidget* Lst_Assunto = nullptr;
     QPushButton* Btn_Novo_Assunto = nullptr;
+    QFrame* Rectangle3 = nullptr; // holds Btn_Apagar
     QPushButton* Btn_Apagar = nullptr;
     QPushButton* Btn_Sem_Assunto = nullptr;
     QLabel* Lbl_Var_Num_Lista_Ass = nullptr;
@@ -198,6 +215,8 @@ private:
     void FavoriteLink(LinkCode code, const QString& address);
     void MarkLink(LinkCode code, const QString& address);
     void MarkedReadingLink(const QString& address);
+    void SubjectListLink(LinkCode code, const QString& address);
+    void ClearSubjectRows();
 
     void guarded(const QString& prefix, const std::function<void()>& action);
 

@@ -41,15 +41,15 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
                              const QString& p_numero_cont_leit_int)
 {
     guarded(QStringLiteral("Erro [P8]: "), [&] {
+        // A screen of a later version is refused before anything changes: it may be asked
+        // for from a screen that stays open.
+        if (aForm != ScreenClass::TFrmDetalhe || !DetailTypeAvailable(p_assunto)) {
+            Toast(QStringLiteral("Esta tela ainda não está disponível nesta versão."), 3);
+            return;
+        }
         try {
             st.v_exec_proc = true;
             st.v_frm_Tp = p_assunto;
-            if (aForm != ScreenClass::TFrmDetalhe || !DetailTypeAvailable(p_assunto)) {
-                st.v_exec_proc = false;
-                st.v_frm_Tp.clear();
-                Toast(QStringLiteral("Esta tela ainda não está disponível nesta versão."), 3);
-                return;
-            }
 
             std::unique_ptr<TFrmDetalhe> screen;
             try {

@@ -1,6 +1,7 @@
 // The reading screen as the reader meets it from the index: opening an entry, notes and the
 // share notice in the overlay, text size, collapse, closing and the guards around it.
 
+#include "annotations/UFrameAssunto.h"
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
 #include "screens/UFrmDetalhe.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -642,3 +644,240 @@ TEST_F(DetailScreenTest, ABookThatCannotBeOpenedIsToldInTheScreen)
 }
 
 } // namespace
+
+namespace
+{
+
+void Exec(const QString& path, const QString& sql)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    db.Exec(sql);
+    db.Close();
+}
+
+int Links(const QString& path, const char* table, int number, int subject)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(
+        QStringLiteral("SELECT COUNT(*) AS N FROM %1 WHERE NUM_CODIGO = :n AND ASS_CODIGO = :a")
+            .arg(QLatin1String(table)));
+    q.Bind(QStringLiteral(":n"), number);
+    q.Bind(QStringLiteral(":a"), subject);
+    q.Open();
+    const int n = static_cast<int>(q.FieldAsInteger(QStringLiteral("N")));
+    q.Close();
+    db.Close();
+    return n;
+}
+
+// The rows of the open subject list as "description" or "description+" when ticked.
+QStringList ListRows(TFrmDetalhe& s)
+{
+    QStringList out;
+    for (TFrameAssunto* row : s.SubjectRows())
+        out << row->Lbl_Descricao->text() + (row->IsTicked() ? QStringLiteral("+") : QString());
+    return out;
+}
+
+TFrameAssunto* RowOf(TFrmDetalhe& s, const QString& description)
+{
+    for (TFrameAssunto* row : s.SubjectRows())
+        if (row->Lbl_Descricao->text() == description)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+// Answers the next Yes/No question with `yes` and keeps its text.
+class SubjectListTest : public DetailScreenTest
+{
+protected:
+    void AnswerNextQuestion(bool yes)
+    {
+        QTimer::singleShot(0, [this, yes] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                    boxes << box->text();
+                    box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+        });
+    }
+    bool ListShown(TFrmDetalhe& s) const
+    {
+        return s.Rct_Lst_Assunto_Base->isVisible() && s.Lst_Assunto->isVisible();
+    }
+};
+
+TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavorite)
+{
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            content->followLink(QStringLiteral("http://2.ifa/"));
+            ASSERT_TRUE(ListShown(s));
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Incluir Favorito"));
+            EXPECT_EQ(s.Lbl_Tit_Lst_Ass->text(),
+                      QStringLiteral("Selecione o(s) Assunto(s) para o Número 2"));
+            ASSERT_EQ(s.SubjectRows().size(), 1);
+            TFrameAssunto* only = s.SubjectRows().first();
+            EXPECT_EQ(only->objectName(), QStringLiteral("Frame_Item_Lst_0"));
+            EXPECT_EQ(only->Lbl_Descricao->text(), QStringLiteral("Nenhum Assunto cadastrado!"));
+            EXPECT_FALSE(only->Image1->isVisible());
+            EXPECT_FALSE(only->Image2->isVisible());
+            EXPECT_FALSE(s.Rectangle3->isVisible());
+            EXPECT_FALSE(fake(s.WB_Cons)->visible);
+            EXPECT_FALSE(w->Btn_Sair->isVisibleTo(w.get()));
+            EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Novo Assunto"));
+
+            // "X" closes it, the rows go, the page comes back and returns to the paragraph.
+            s.SpBtn_Fechar->click();
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            EXPECT_TRUE(s.SubjectRows().isEmpty());
+            EXPECT_EQ(s.Lst_Assunto->count(), 1); // the buttons stay
+            EXPECT_TRUE(fake(s.WB_Cons)->visible);
+            EXPECT_TRUE(w->Btn_Sair->isVisibleTo(w.get()));
+            EXPECT_TRUE(s.Tmr_Posiciona_Num.isActive());
+            EXPECT_FALSE(s.v_ListaAssunto_criada);
+
+            // A favorite already: the delete button is offered.
+            content->followLink(QStringLiteral("http://2.ifv/"));
+            content->followLink(QStringLiteral("http://2.rfa/"));
+            ASSERT_TRUE(ListShown(s));
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Alterar Favorito"));
+            EXPECT_TRUE(s.Rectangle3->isVisible());
+            EXPECT_EQ(s.Btn_Apagar->text(), QStringLiteral("Apagar de Favoritos"));
+
+            // "Novo Assunto" leaves for the subject screen (not in this version) and offers to
+            // read the list again; subjects made meanwhile then show.
+            notifier.shown.clear();
+            s.Btn_Novo_Assunto->click();
+            EXPECT_EQ(notices(), QStringList{QStringLiteral(
+                                     "Esta tela ainda não está disponível nesta versão.")});
+            EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("I"));
+            EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Atualiza Lista"));
+            Exec(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), "
+                                                "(2, 'Caridade')"));
+            s.Btn_Novo_Assunto->click();
+            ASSERT_TRUE(ListShown(s));
+            EXPECT_EQ(ListRows(s),
+                      (QStringList{QStringLiteral("Caridade"), QStringLiteral("Oração")}));
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Alterar Favorito"));
+            EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Novo Assunto"));
+            EXPECT_EQ(s.SubjectRows().first()->objectName(), QStringLiteral("Frame_Item_Lst_2"));
+            s.SpBtn_Fechar->click();
+        });
+}
+
+TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
+{
+    Exec(book->dbPath(),
+         QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), (2, 'Caridade')"));
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            content->followLink(QStringLiteral("http://3.ifa/"));
+            ASSERT_TRUE(ListShown(s));
+            EXPECT_FALSE(s.Rectangle3->isVisible());
+
+            // One tap on a paragraph that is no favorite yet: favorite, link, row ticked, and
+            // the delete button offered.
+            RowOf(s, QStringLiteral("Oração"))->Image1->click();
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 1);
+            EXPECT_EQ(Links(book->dbPath(), "QLX_TB_FAV_ASSUNTO", 3, 1), 1);
+            EXPECT_EQ(notices().last(),
+                      QStringLiteral("Incluído Assunto \"Oração\" para o \"Número 3\""));
+            EXPECT_EQ(ListRows(s),
+                      (QStringList{QStringLiteral("Caridade"), QStringLiteral("Oração+")}));
+            EXPECT_TRUE(s.Rectangle3->isVisible());
+            EXPECT_TRUE(s.Verifica_SeTem_Assunto_Marcado());
+
+            // A link removed elsewhere: the untick fails and the row stays ticked.
+            Exec(book->dbPath(), QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO"));
+            RowOf(s, QStringLiteral("Oração"))->Image2->click();
+            EXPECT_EQ(notices().last(), QStringLiteral("Erro: Nenhum registro processado!"));
+            EXPECT_TRUE(RowOf(s, QStringLiteral("Oração"))->IsTicked());
+            // A link that is there already: the database says so and nothing turns.
+            Exec(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (3, 2)"));
+            RowOf(s, QStringLiteral("Caridade"))->Image1->click();
+            EXPECT_TRUE(notices().last().startsWith(QLatin1String("Erro (Marca-In): ")));
+            EXPECT_FALSE(RowOf(s, QStringLiteral("Caridade"))->IsTicked());
+            s.SpBtn_Fechar->click();
+
+            // Opened again, the attached subject comes first and ticked.
+            content->followLink(QStringLiteral("http://3.rfa/"));
+            EXPECT_EQ(ListRows(s),
+                      (QStringList{QStringLiteral("Caridade+"), QStringLiteral("Oração")}));
+
+            // "Sem Assunto" asks first when a subject is ticked; No keeps everything.
+            AnswerNextQuestion(false);
+            s.Btn_Sem_Assunto->click();
+            EXPECT_EQ(boxes.last(),
+                      QStringLiteral("Apagar TODOS os Assuntos para o \"Número 3\"?"));
+            EXPECT_EQ(Links(book->dbPath(), "QLX_TB_FAV_ASSUNTO", 3, 2), 1);
+            EXPECT_TRUE(ListShown(s));
+            AnswerNextQuestion(true);
+            s.Btn_Sem_Assunto->click();
+            EXPECT_EQ(Links(book->dbPath(), "QLX_TB_FAV_ASSUNTO", 3, 2), 0);
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 1);
+            EXPECT_EQ(notices().last(),
+                      QStringLiteral("Favorito no \"Número 3\" atualizado sem Assunto"));
+            EXPECT_EQ(content->scripts.contains(QStringLiteral("ajt_img_fsa(\"3\")")), true);
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+
+            // The delete button removes the favorite after its question.
+            content->followLink(QStringLiteral("http://3.rfa/"));
+            AnswerNextQuestion(true);
+            s.Btn_Apagar->click();
+            EXPECT_EQ(boxes.last(), QStringLiteral("Apagar o \"Número 3\"  dos \"Favoritos\"?"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 0);
+            EXPECT_EQ(notices().last(), QStringLiteral("\"Número 3\" apagado  dos \"Favoritos\""));
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+        });
+}
+
+TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
+{
+    Exec(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração')"));
+    const QString key = QStringLiteral("0000000000000000000000000000000000000000");
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            content->followLink(QStringLiteral("http://i") + key + QStringLiteral("00002.ima/"));
+            ASSERT_TRUE(ListShown(s));
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Marcador de Leitura"));
+            EXPECT_EQ(s.Btn_Apagar->text(), QStringLiteral("Apagar Marcador"));
+            EXPECT_EQ(w->st.v_frm_Tp_det_ac_click, QStringLiteral("MCT"));
+            s.SubjectRows().first()->Image1->click();
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 1);
+            EXPECT_EQ(Links(book->dbPath(), "QLX_TB_MARCADOR_ASSUNTO", 2, 1), 1);
+            EXPECT_EQ(
+                notices().last(),
+                QStringLiteral("Leitura Marcada para o \"Número 2\" com o Assunto \"Oração\""));
+            s.SpBtn_Fechar->click();
+
+            // The same on paragraph 3 moves the reading's mark there.
+            content->followLink(QStringLiteral("http://i") + key + QStringLiteral("00003.ima/"));
+            EXPECT_EQ(ListRows(s), QStringList{QStringLiteral("Oração")});
+            s.SubjectRows().first()->Image1->click();
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 1);
+
+            // Sem Assunto keeps the mark and tells the page.
+            AnswerNextQuestion(true);
+            s.Btn_Sem_Assunto->click();
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 1);
+            EXPECT_EQ(Links(book->dbPath(), "QLX_TB_MARCADOR_ASSUNTO", 3, 1), 0);
+            EXPECT_EQ(notices().last(),
+                      QStringLiteral("Leitura Marcada no \"Número 3\" atualizada sem Assunto"));
+            EXPECT_TRUE(content->scripts.contains(QStringLiteral("ajt_img_msa(\"3\")")));
+        });
+}
