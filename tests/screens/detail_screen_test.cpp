@@ -360,9 +360,11 @@ TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsa
                 EXPECT_EQ(content->pages.size(), loads);
                 EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
             }
-            // The subject icons are recognised and do nothing yet.
-            content->followLink(QStringLiteral("http://2.ifa/"));
+            // A subject link whose number is no number opens no list.
+            content->followLink(QStringLiteral("http://2x.ifa/"));
             EXPECT_TRUE(content->enabled);
+            EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            EXPECT_FALSE(s.v_ListaAssunto_criada);
 
             // An empty address gives the message box.
             AnswerNextBox();
