@@ -710,6 +710,7 @@ protected:
                 }
         });
     }
+    QString LastQuestion() const { return boxes.isEmpty() ? QString() : boxes.last(); }
     bool ListShown(TFrmDetalhe& s) const
     {
         return s.Rct_Lst_Assunto_Base->isVisible() && s.Lst_Assunto->isVisible();
@@ -821,7 +822,7 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             // "Sem Assunto" asks first when a subject is ticked; No keeps everything.
             AnswerNextQuestion(false);
             s.Btn_Sem_Assunto->click();
-            EXPECT_EQ(boxes.last(),
+            EXPECT_EQ(LastQuestion(),
                       QStringLiteral("Apagar TODOS os Assuntos para o \"Número 3\"?"));
             EXPECT_EQ(Links(book->dbPath(), "QLX_TB_FAV_ASSUNTO", 3, 2), 1);
             EXPECT_TRUE(ListShown(s));
@@ -838,7 +839,7 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             content->followLink(QStringLiteral("http://3.rfa/"));
             AnswerNextQuestion(true);
             s.Btn_Apagar->click();
-            EXPECT_EQ(boxes.last(), QStringLiteral("Apagar o \"Número 3\"  dos \"Favoritos\"?"));
+            EXPECT_EQ(LastQuestion(), QStringLiteral("Apagar o \"Número 3\"  dos \"Favoritos\"?"));
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 0);
             EXPECT_EQ(notices().last(), QStringLiteral("\"Número 3\" apagado  dos \"Favoritos\""));
             EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
