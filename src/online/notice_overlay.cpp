@@ -86,10 +86,27 @@ QStringList NoticeOverlay::texts() const
     return out;
 }
 
+// A screen shown modally over the others. Some platforms keep no list of modal windows for
+// a dialog whose native window was made before it was shown, so the dialogs are asked
+// themselves: the active one first.
+QWidget* NoticeOverlay::ModalScreenShown() const
+{
+    auto modalShown = [](QWidget* w) { return w && w->isVisible() && w->isModal(); };
+    if (QWidget* active = QApplication::activeWindow(); modalShown(active))
+        return active;
+    const QWidget* hostWindow = m_host ? m_host->window() : nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != hostWindow && modalShown(top) && !qobject_cast<const NoticeOverlay*>(top))
+            return top;
+    return nullptr;
+}
+
 void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
 {
     QWidget* target = QApplication::activeModalWidget();
     if (!target || !target->isVisible())
+        target = ModalScreenShown();
+    if (!target)
         target = m_host ? m_host->window() : nullptr;
     if (!target)
         return;

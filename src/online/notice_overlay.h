@@ -69,6 +69,7 @@ private:
         bool failure = false;
     };
 
+    QWidget* ModalScreenShown() const;
     void MoveTo(QWidget* window);
     void Remove(QFrame* box);
     void Refresh();

@@ -538,6 +538,9 @@ void TFrmDetalhe::BuildOverlay()
     Lst_Assunto = new QListWidget;
     Lst_Assunto->setObjectName(QStringLiteral("Lst_Assunto"));
     Lst_Assunto->setAccessibleName(QStringLiteral("Assuntos"));
+    // Rows are chosen by their checks, not by selection.
+    Lst_Assunto->setSelectionMode(QAbstractItemView::NoSelection);
+    Lst_Assunto->setFocusPolicy(Qt::NoFocus);
     auto* buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("GridPanelLayout14"));
     auto* bl = new QHBoxLayout(buttons);
@@ -1099,7 +1102,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
     v_btn_faz_novo_ass = true;
     Btn_Novo_Assunto->setText(QStringLiteral("Novo Assunto"));
     Btn_Novo_Assunto->setAccessibleName(Btn_Novo_Assunto->text());
-    Lst_Assunto->setFocus();
+    SpBtn_Fechar->setFocus();
 }
 
 void TFrmDetalhe::ClearSubjectRows()

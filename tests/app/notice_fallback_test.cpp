@@ -207,6 +207,22 @@ TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTopAndComesBackWhenItCloses)
     EXPECT_EQ(overlay->text(), QStringLiteral("Erro [45]: Marcador"));
 }
 
+TEST_F(NoticeFallback, FindsAModalScreenWhoseWindowWasMadeBeforeItWasShown)
+{
+    // A screen whose native window exists before it is made modal (as a web view makes it) is
+    // not on the platform's list of modal windows.
+    QDialog screen(&host);
+    screen.winId();
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.setGeometry(400, 300, 500, 400);
+    screen.show();
+    ASSERT_TRUE(WaitFor([&] { return screen.isVisible(); }));
+
+    overlay->ShowNotice(QStringLiteral("\"Número 2\" incluído em Favoritos"));
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(InsideNearTheBottom(overlay, &screen));
+}
+
 TEST_F(NoticeFallback, AFallbackOutlivingTheOverlayDoesNothing)
 {
     auto fallback = overlay->Fallback();

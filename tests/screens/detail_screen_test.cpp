@@ -4,6 +4,7 @@
 #include "annotations/UFrameAssunto.h"
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
+#include "online/notice_overlay.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fake_html_view.h"
@@ -882,5 +883,19 @@ TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
             EXPECT_EQ(notices().last(),
                       QStringLiteral("Leitura Marcada no \"Número 3\" atualizada sem Assunto"));
             EXPECT_TRUE(content->scripts.contains(QStringLiteral("ajt_img_msa(\"3\")")));
+        });
+}
+
+TEST_F(DetailScreenTest, WithoutADesktopServiceNoticesShowOnTheReadingScreen)
+{
+    w->SetNotifier(nullptr);
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            fake(s.WB_Cons)->followLink(QStringLiteral("http://2.ifv/"));
+            auto* overlay = s.findChild<NoticeOverlay*>();
+            ASSERT_NE(overlay, nullptr);
+            EXPECT_TRUE(overlay->isVisible());
+            EXPECT_EQ(overlay->text(), QStringLiteral("\"Número 2\" incluído em Favoritos"));
         });
 }
