@@ -9,11 +9,13 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -209,14 +211,16 @@ TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTopAndComesBackWhenItCloses)
 
 TEST_F(NoticeFallback, FindsAModalScreenWhoseWindowWasMadeBeforeItWasShown)
 {
-    // A screen whose native window exists before it is made modal (as a web view makes it) is
-    // not on the platform's list of modal windows.
+    // A modal screen that is not on the list of modal windows (as happens on X11 to a reading
+    // screen with its web view).
     QDialog screen(&host);
-    screen.winId();
     screen.setWindowModality(Qt::ApplicationModal);
+    screen.winId();
+    screen.windowHandle()->setModality(Qt::NonModal);
     screen.setGeometry(400, 300, 500, 400);
     screen.show();
     ASSERT_TRUE(WaitFor([&] { return screen.isVisible(); }));
+    ASSERT_EQ(QGuiApplication::modalWindow(), nullptr);
 
     overlay->ShowNotice(QStringLiteral("\"Número 2\" incluído em Favoritos"));
     EXPECT_TRUE(overlay->isVisible());
