@@ -209,7 +209,7 @@ TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTopAndComesBackWhenItCloses)
     EXPECT_EQ(overlay->text(), QStringLiteral("Erro [45]: Marcador"));
 }
 
-TEST_F(NoticeFallback, FindsAModalScreenWhoseWindowWasMadeBeforeItWasShown)
+TEST_F(NoticeFallback, FindsAModalScreenMissingFromTheListOfModalWindows)
 {
     // A modal screen that is not on the list of modal windows (as happens on X11 to a reading
     // screen with its web view).
