@@ -17,6 +17,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 using namespace fidario;
 using fidario::test::BookConnections;
+using fidario::test::ExecSql;
 using fidario::test::RecordingNotifier;
 
 namespace
@@ -32,15 +33,6 @@ const QString kKeyB = QStringLiteral("0000100001000020000000000000000000000000")
 QString mark(const QString& key, const char* number)
 {
     return key + QLatin1String(number);
-}
-
-void exec(const QString& path, const QString& sql)
-{
-    Database db;
-    db.SetPath(path);
-    db.Open();
-    db.Exec(sql);
-    db.Close();
 }
 
 // Every row of a table as "col1|col2|…", NULL written as "<null>", sorted.
@@ -282,16 +274,17 @@ TEST(AnnotationStore, AFailedReplacementKeepsTheOldMark)
         ASSERT_EQ(InsereFav(db.cnx, db.state, a100, QStringLiteral("100"), QStringLiteral("MCT"),
                             QStringLiteral("G")),
                   kOk);
-        exec(db.book.dbPath(),
-             QStringLiteral("CREATE TRIGGER falha BEFORE INSERT ON QLX_TB_MARCADOR_TEXTO BEGIN ") +
-                 QLatin1String(c.trigger) + QStringLiteral(" END"));
+        ExecSql(
+            db.book.dbPath(),
+            QStringLiteral("CREATE TRIGGER falha BEFORE INSERT ON QLX_TB_MARCADOR_TEXTO BEGIN ") +
+                QLatin1String(c.trigger) + QStringLiteral(" END"));
         EXPECT_EQ(InsereFav(db.cnx, db.state, a120, QStringLiteral("0120"), QStringLiteral("MCT"),
                             QStringLiteral("S")),
                   c.result);
         EXPECT_EQ(marks(db), QStringList{QStringLiteral("100|") + a100 + QStringLiteral("|G")});
         EXPECT_FALSE(db.cnx.FDCnx.IsOpen());
         // The connection is usable afterwards: no transaction was left open.
-        exec(db.book.dbPath(), QStringLiteral("DROP TRIGGER falha"));
+        ExecSql(db.book.dbPath(), QStringLiteral("DROP TRIGGER falha"));
         EXPECT_EQ(InsereFav(db.cnx, db.state, a120, QStringLiteral("120"), QStringLiteral("MCT"),
                             QStringLiteral("S")),
                   kOk);
@@ -303,10 +296,10 @@ TEST(AnnotationStore, AFavoriteUniquenessViolationNamesTheNumberAsPassed)
 {
     BookConnections db;
     ASSERT_TRUE(db.book.ok());
-    exec(db.book.dbPath(),
-         QStringLiteral("CREATE TRIGGER falha BEFORE INSERT ON QLX_TB_FAVORITOS BEGIN SELECT "
-                        "RAISE(ABORT, 'UNIQUE constraint failed: QLX_TB_FAVORITOS.NUM_CODIGO'); "
-                        "END"));
+    ExecSql(db.book.dbPath(),
+            QStringLiteral("CREATE TRIGGER falha BEFORE INSERT ON QLX_TB_FAVORITOS BEGIN SELECT "
+                           "RAISE(ABORT, 'UNIQUE constraint failed: QLX_TB_FAVORITOS.NUM_CODIGO'); "
+                           "END"));
     EXPECT_EQ(InsereFav(db.cnx, db.state, QString(), QStringLiteral(" 27"), QStringLiteral("FAV"),
                         QString()),
               QStringLiteral("O \"Número  27\" já está incluído em \"Favoritos\"!"));
@@ -382,21 +375,21 @@ TEST(AnnotationStore, SubjectLinksGoWithoutTheirEntry)
     BookConnections db;
     ASSERT_TRUE(db.book.ok());
     const QString a100 = mark(kKeyA, "00100");
-    exec(db.book.dbPath(),
-         QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO; "
-                        "DELETE FROM QLX_TB_MARCADOR_ASSUNTO; "
-                        "INSERT OR IGNORE INTO QLX_TB_ASSUNTO VALUES (901, 'A'); "
-                        "INSERT OR IGNORE INTO QLX_TB_ASSUNTO VALUES (902, 'B'); "
-                        "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 901); "
-                        "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 902); "
-                        "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (50, 901); "
-                        "INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES (100, 901, '") +
-             a100 +
-             QStringLiteral("', 'G'); "
-                            "INSERT INTO QLX_TB_MARCADOR_ASSUNTO "
-                            "VALUES (100, 902, 'DEUS', 'P'); "
-                            "INSERT INTO QLX_TB_MARCADOR_ASSUNTO "
-                            "VALUES (27, 901, NULL, 'G');"));
+    ExecSql(db.book.dbPath(),
+            QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO; "
+                           "DELETE FROM QLX_TB_MARCADOR_ASSUNTO; "
+                           "INSERT OR IGNORE INTO QLX_TB_ASSUNTO VALUES (901, 'A'); "
+                           "INSERT OR IGNORE INTO QLX_TB_ASSUNTO VALUES (902, 'B'); "
+                           "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 901); "
+                           "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 902); "
+                           "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (50, 901); "
+                           "INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES (100, 901, '") +
+                a100 +
+                QStringLiteral("', 'G'); "
+                               "INSERT INTO QLX_TB_MARCADOR_ASSUNTO "
+                               "VALUES (100, 902, 'DEUS', 'P'); "
+                               "INSERT INTO QLX_TB_MARCADOR_ASSUNTO "
+                               "VALUES (27, 901, NULL, 'G');"));
     ASSERT_EQ(InsereFav(db.cnx, db.state, QString(), QStringLiteral("27"), QStringLiteral("FAV"),
                         QString()),
               kOk);
@@ -461,7 +454,7 @@ TEST(AnnotationStore, VerificaMarcaTextoTellsWhetherMarksExist)
     EXPECT_EQ(notifier.shown.size(), 1);
     EXPECT_FALSE(db.cnx.FDCnx.IsOpen());
 
-    exec(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_MARCADOR_TEXTO"));
+    ExecSql(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_MARCADOR_TEXTO"));
     EXPECT_EQ(VerificaMarcaTexto(db.cnx, db.state, db.notices, &notifier, QStringLiteral("N")),
               QStringLiteral("Não foi possível consultar textos marcador para leitura. Erro: "
                              "no such table: QLX_TB_MARCADOR_TEXTO"));

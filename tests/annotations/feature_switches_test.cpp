@@ -6,18 +6,10 @@
 
 using namespace fidario;
 using fidario::test::BookConnections;
+using fidario::test::ExecSql;
 
 namespace
 {
-
-void exec(const QString& path, const QString& sql)
-{
-    Database db;
-    db.SetPath(path);
-    db.Open();
-    db.Exec(sql);
-    db.Close();
-}
 
 } // namespace
 
@@ -31,8 +23,8 @@ TEST(FeatureSwitches, ReadFromTheConfigurationRow)
     EXPECT_EQ(db.state.v_hab_cad_assunto, QStringLiteral("1"));
     EXPECT_TRUE(db.state.v_ajusta_Switch);
 
-    exec(db.book.dbPath(), QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = 0 "
-                                          "WHERE CNF_CODIGO = 3"));
+    ExecSql(db.book.dbPath(), QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = 0 "
+                                             "WHERE CNF_CODIGO = 3"));
     EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state), QStringLiteral("Ok"));
     EXPECT_EQ(db.state.v_hab_marca_texto, QStringLiteral("0"));
     EXPECT_EQ(db.state.v_hab_cad_assunto, QStringLiteral("1"));
@@ -46,11 +38,11 @@ TEST(FeatureSwitches, FailuresLeaveTheSwitchesAsTheyWere)
     db.state.v_hab_marca_texto = QStringLiteral("x");
     db.state.v_hab_cad_assunto = QStringLiteral("y");
 
-    exec(db.book.dbPath(), QStringLiteral("DELETE FROM QLX_TB_CONF WHERE CNF_CODIGO = 3"));
+    ExecSql(db.book.dbPath(), QStringLiteral("DELETE FROM QLX_TB_CONF WHERE CNF_CODIGO = 3"));
     EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state),
               QStringLiteral("Nenhum registro processado!"));
 
-    exec(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_CONF"));
+    ExecSql(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_CONF"));
     EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state),
               QStringLiteral("Não foi possível realizar consulta. Erro: no such table: "
                              "QLX_TB_CONF"));
@@ -97,7 +89,7 @@ TEST(FeatureSwitches, StoredInTheirOwnColumnOfTheUsersRow)
     q.Close();
     check.Close();
 
-    exec(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_CONF"));
+    ExecSql(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_CONF"));
     EXPECT_EQ(Atualiza_Hab_CadAssunto_MarcaTexto(db.cnx, QStringLiteral("1"), QStringLiteral("1")),
               QStringLiteral("Não foi possível realizar a procedimento. Erro: no such table: "
                              "QLX_TB_CONF"));

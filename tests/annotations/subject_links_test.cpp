@@ -17,6 +17,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 using namespace fidario;
 using fidario::test::BookConnections;
+using fidario::test::ExecSql;
 using fidario::test::RecordingNotifier;
 
 namespace
@@ -25,15 +26,6 @@ namespace
 // A mark key of the general index of the small book (reading key + five-digit number).
 const QString kMark =
     QStringLiteral("0000100001000010000000000000000000000000") + QStringLiteral("00027");
-
-void exec(const QString& path, const QString& sql)
-{
-    Database db;
-    db.SetPath(path);
-    db.Open();
-    db.Exec(sql);
-    db.Close();
-}
 
 int count(const QString& path, const QString& sqlCount)
 {
@@ -54,9 +46,9 @@ class SubjectLinks : public ::testing::Test
 protected:
     void SetUp() override
     {
-        exec(db.book.dbPath(),
-             QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), (2, 'Caridade'), "
-                            "(3, 'Batismo')"));
+        ExecSql(db.book.dbPath(),
+                QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), (2, 'Caridade'), "
+                               "(3, 'Batismo')"));
     }
     QString path() const { return db.book.dbPath(); }
     QStringList order(const SubjectChoices& c) const
@@ -89,8 +81,8 @@ TEST_F(SubjectLinks, TheListPutsAttachedSubjectsFirstAndTellsWhetherTheEntryExis
     EXPECT_EQ(c->entries, 0);
     EXPECT_FALSE(c->subjects.first().entryExists);
 
-    exec(path(), QStringLiteral("INSERT INTO QLX_TB_FAVORITOS VALUES (27); "
-                                "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 1), (28, 2)"));
+    ExecSql(path(), QStringLiteral("INSERT INTO QLX_TB_FAVORITOS VALUES (27); "
+                                   "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 1), (28, 2)"));
     c = AssuntosDoNumero(db.cnx, QStringLiteral("FAV"), QStringLiteral("27"), QString());
     ASSERT_TRUE(c);
     EXPECT_EQ(order(*c), (QStringList{QStringLiteral("Oração+"), QStringLiteral("Batismo"),
@@ -99,10 +91,10 @@ TEST_F(SubjectLinks, TheListPutsAttachedSubjectsFirstAndTellsWhetherTheEntryExis
     EXPECT_TRUE(c->subjects.last().entryExists);
 
     // A mark counts only with its own URL, whatever the case it was written in.
-    exec(path(), QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (27, '") + kMark +
-                     QStringLiteral("', 'I'); INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES "
-                                    "(27, 3, '") +
-                     kMark + QStringLiteral("', 'I'), (27, 2, 'OUTRA', 'I')"));
+    ExecSql(path(), QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (27, '") + kMark +
+                        QStringLiteral("', 'I'); INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES "
+                                       "(27, 3, '") +
+                        kMark + QStringLiteral("', 'I'), (27, 2, 'OUTRA', 'I')"));
     c = AssuntosDoNumero(db.cnx, QStringLiteral("MCT"), QStringLiteral("27"), kMark.toLower());
     ASSERT_TRUE(c);
     EXPECT_EQ(order(*c), (QStringList{QStringLiteral("Batismo+"), QStringLiteral("Caridade"),
@@ -125,7 +117,7 @@ TEST_F(SubjectLinks, TheListPutsAttachedSubjectsFirstAndTellsWhetherTheEntryExis
 
 TEST_F(SubjectLinks, AttachingAndDetachingTellWhatChangedWithTheNumberWithoutZeros)
 {
-    exec(path(), QStringLiteral("INSERT INTO QLX_TB_FAVORITOS VALUES (27)"));
+    ExecSql(path(), QStringLiteral("INSERT INTO QLX_TB_FAVORITOS VALUES (27)"));
     const SubjectRowData fav =
         row(QStringLiteral("2"), QStringLiteral(" Caridade "), QStringLiteral("00027"));
     EXPECT_EQ(AtualizaAssunto(db.cnx, db.state, db.notices, &notifier, fav, QStringLiteral("FAV"),
@@ -177,8 +169,8 @@ TEST_F(SubjectLinks, AttachingAndDetachingTellWhatChangedWithTheNumberWithoutZer
 
 TEST_F(SubjectLinks, AnExistingMarkIsFoundByItsUrlNumberAndKind)
 {
-    exec(path(), QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (27, '") + kMark +
-                     QStringLiteral("', 'I')"));
+    ExecSql(path(), QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (27, '") + kMark +
+                        QStringLiteral("', 'I')"));
     struct Case {
         QString url, number, kind;
         bool found;

@@ -17,6 +17,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 using namespace fidario;
 using fidario::test::BookConnections;
+using fidario::test::ExecSql;
 using fidario::test::RecordingNotices;
 
 namespace
@@ -27,15 +28,6 @@ QString noteHtml(const char* number, const char* key)
 {
     return QStringLiteral("<label style=\"color:blue;\"><a href=\"http://") + QLatin1String(key) +
            QStringLiteral(".vnt\">") + QLatin1String(number) + QStringLiteral("</a></label>");
-}
-
-void exec(const QString& path, const QString& sql)
-{
-    Database db;
-    db.SetPath(path);
-    db.Open();
-    db.Exec(sql);
-    db.Close();
 }
 
 } // namespace
@@ -140,7 +132,7 @@ TEST(ShowNota, DatabaseFailures)
 {
     BookConnections db;
     ASSERT_TRUE(db.book.ok());
-    exec(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_NOTAS"));
+    ExecSql(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_NOTAS"));
     EXPECT_EQ(ShowNota(db.cnx, db.state, QStringLiteral("0000"), QStringLiteral("0000"),
                        QStringLiteral("0000"), QStringLiteral("001")),
               QStringLiteral("Não foi possível apresentar a nota. Erro: no such table: "

@@ -30,6 +30,7 @@
 #include <functional>
 
 using namespace fidario;
+using fidario::test::ExecSql;
 using fidario::test::FakeClock;
 using fidario::test::FakeHtmlView;
 using fidario::test::RecordingNotifier;
@@ -651,15 +652,6 @@ TEST_F(DetailScreenTest, ABookThatCannotBeOpenedIsToldInTheScreen)
 namespace
 {
 
-void Exec(const QString& path, const QString& sql)
-{
-    Database db;
-    db.SetPath(path);
-    db.Open();
-    db.Exec(sql);
-    db.Close();
-}
-
 int Links(const QString& path, const char* table, int number, int subject)
 {
     Database db;
@@ -766,8 +758,9 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
                                      "Esta tela ainda não está disponível nesta versão.")});
             EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("I"));
             EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Atualiza Lista"));
-            Exec(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), "
-                                                "(2, 'Caridade')"));
+            ExecSql(book->dbPath(),
+                    QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), "
+                                   "(2, 'Caridade')"));
             s.Btn_Novo_Assunto->click();
             ASSERT_TRUE(ListShown(s));
             EXPECT_EQ(ListRows(s),
@@ -781,8 +774,8 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
 
 TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
 {
-    Exec(book->dbPath(),
-         QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), (2, 'Caridade')"));
+    ExecSql(book->dbPath(),
+            QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), (2, 'Caridade')"));
     WhileOpen(
         [&] { index()->followLink(kPrologueLink); },
         [&](TFrmDetalhe& s) {
@@ -804,12 +797,12 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             EXPECT_TRUE(s.Verifica_SeTem_Assunto_Marcado());
 
             // A link removed elsewhere: the untick fails and the row stays ticked.
-            Exec(book->dbPath(), QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO"));
+            ExecSql(book->dbPath(), QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO"));
             RowOf(s, QStringLiteral("Oração"))->Image2->click();
             EXPECT_EQ(notices().last(), QStringLiteral("Erro: Nenhum registro processado!"));
             EXPECT_TRUE(RowOf(s, QStringLiteral("Oração"))->IsTicked());
             // A link that is there already: the database says so and nothing turns.
-            Exec(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (3, 2)"));
+            ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (3, 2)"));
             RowOf(s, QStringLiteral("Caridade"))->Image1->click();
             EXPECT_TRUE(notices().last().startsWith(QLatin1String("Erro (Marca-In): ")));
             EXPECT_FALSE(RowOf(s, QStringLiteral("Caridade"))->IsTicked());
@@ -849,7 +842,7 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
 
 TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
 {
-    Exec(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração')"));
+    ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração')"));
     const QString key = QStringLiteral("0000000000000000000000000000000000000000");
     WhileOpen(
         [&] { index()->followLink(kPrologueLink); },
@@ -889,13 +882,12 @@ TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
 TEST_F(DetailScreenTest, WithoutADesktopServiceNoticesShowOnTheReadingScreen)
 {
     w->SetNotifier(nullptr);
-    WhileOpen(
-        [&] { index()->followLink(kPrologueLink); },
-        [&](TFrmDetalhe& s) {
-            fake(s.WB_Cons)->followLink(QStringLiteral("http://2.ifv/"));
-            auto* overlay = s.findChild<NoticeOverlay*>();
-            ASSERT_NE(overlay, nullptr);
-            EXPECT_TRUE(overlay->isVisible());
-            EXPECT_EQ(overlay->text(), QStringLiteral("\"Número 2\" incluído em Favoritos"));
-        });
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  fake(s.WB_Cons)->followLink(QStringLiteral("http://2.ifv/"));
+                  auto* overlay = s.findChild<NoticeOverlay*>();
+                  ASSERT_NE(overlay, nullptr);
+                  EXPECT_TRUE(overlay->isVisible());
+                  EXPECT_EQ(overlay->text(), QStringLiteral("\"Número 2\" incluído em Favoritos"));
+              });
 }

@@ -1,5 +1,7 @@
 #include "support/temp_book.h"
 
+#include "core/database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,6 +61,15 @@ TempBook::TempBook(Size size)
         const QString full = cachedFullBook();
         m_ok = !full.isEmpty() && QFile::copy(full, dbPath());
     }
+}
+
+void ExecSql(const QString& path, const QString& sql)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    db.Exec(sql);
+    db.Close();
 }
 
 } // namespace fidario::test

@@ -25,6 +25,10 @@ private:
     bool m_ok = false;
 };
 
+// Runs `sql` (one or more statements) on the book at `path`: rows a test needs, or a table
+// made to fail.
+void ExecSql(const QString& path, const QString& sql);
+
 // Runs the demo-book generator; returns true on success.
 bool WriteDemoBook(const QString& path, bool small);
 
