@@ -5,6 +5,7 @@
 #include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "support/book_connections.h"
+#include "support/export_tool.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 
@@ -16,34 +17,11 @@
 
 using namespace fidario;
 using fidario::test::BookConnections;
+using fidario::test::exportTool;
 using fidario::test::FakeClock;
 using fidario::test::RecordingNotices;
 using fidario::test::TempBook;
-
-namespace
-{
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-ToolRun exportTool(const QString& workDir, const QStringList& args)
-{
-    QProcess p;
-    p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(FIDARIO_EXPORT_EXE), args);
-    ToolRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
+using fidario::test::ToolRun;
 
 TEST(ExportTool, PrintsIndexPagesAsLoaded)
 {
