@@ -259,7 +259,7 @@ struct Renderer {
         static const QString integralImg = img("height=\"23\"", ActionIcon::IntegralReading);
 
         const bool favorite = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_FAV")) != -1;
-        const auto link = [&](LinkCode code, const QString& image) {
+        const auto link = [&](LinkCode code, const QString& image) -> QString {
             return QStringLiteral("<a href=\"") + favoriteLink(code, number) +
                    QStringLiteral("\">") + image + QStringLiteral("</a>");
         };
