@@ -610,9 +610,18 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     SpeedButton1 = iconButton(QStringLiteral("SpeedButton1"), QStringLiteral("assunto"),
                               QStringLiteral("Assunto"), 28);
     SpeedButton1->setIcon(ImageList1.value(2));
-    auto subjects = [this] { guarded(QStringLiteral("Erro [P82]: "), [this] { HideSideMenu(); }); };
-    connect(SpeedButton1, &QToolButton::clicked, this, subjects);
-    auto [cadRow, cadLabel] = row(QStringLiteral("Assunto"), {SpeedButton1}, subjects);
+    auto subjects = [this](const QString& prefix) {
+        guarded(prefix, [this] {
+            HideSideMenu();
+            FormOpen(ScreenClass::TFrmAssuntoFav, QString(), QStringLiteral("ASS"),
+                     QStringLiteral("Assunto"), QString(), QStringLiteral("ASS"), QString(),
+                     QString());
+        });
+    };
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [subjects] { subjects(QStringLiteral("Erro [P82]: ")); });
+    auto [cadRow, cadLabel] = row(QStringLiteral("Assunto"), {SpeedButton1},
+                                  [subjects] { subjects(QStringLiteral("Erro[P46]: ")); });
     m_cadRow = cadRow;
     Lbl_Cad_Ass_MV = cadLabel;
     Lbl_Cad_Ass_MV->setObjectName(QStringLiteral("Lbl_Cad_Ass_MV"));

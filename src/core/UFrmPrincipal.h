@@ -217,6 +217,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The subject screen, opened over whichever screen is on top; back to it afterwards.
+    void OpenSubjectScreen(const QString& p_fecha_frm_atual);
     void BuildControls();
     QWidget* BuildHeader();
     QWidget* BuildIndexTabs();

@@ -1,11 +1,13 @@
 // Opening screens over the main window and the guards that keep a closing screen's last click
 // from being taken as a new command.
 
+#include "annotations/UFrmAssuntoFav.h"
 #include "core/UFrmPrincipal.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -41,6 +43,10 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
                              const QString& p_numero_cont_leit_int)
 {
     guarded(QStringLiteral("Erro [P8]: "), [&] {
+        if (aForm == ScreenClass::TFrmAssuntoFav && p_assunto == QLatin1String("ASS")) {
+            OpenSubjectScreen(p_fecha_frm_atual);
+            return;
+        }
         // A screen of a later version is refused before anything changes: it may be asked
         // for from a screen that stays open.
         if (aForm != ScreenClass::TFrmDetalhe || !DetailTypeAvailable(p_assunto)) {
@@ -107,6 +113,54 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
             throw;
         }
     });
+}
+
+void TFrmPrincipal::OpenSubjectScreen(const QString& p_fecha_frm_atual)
+{
+    // The screen it is opened over: a reading screen ("Novo Assunto" of a subject list), or
+    // none (the side menu).
+    const QPointer<QWidget> under = fActiveForm;
+    const QString underType = st.v_frm_Tp;
+    st.v_exec_proc = true;
+    st.v_frm_Tp = QStringLiteral("ASS");
+    std::unique_ptr<TFrmAssuntoFav> screen;
+    try {
+        screen =
+            std::make_unique<TFrmAssuntoFav>(*this, !under.isNull(), under ? under.data() : this);
+    } catch (const std::exception& e) {
+        st.v_exec_proc = false;
+        st.v_frm_Tp = underType;
+        Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+        return;
+    }
+    fActiveForm = screen.get();
+    if (!p_fecha_frm_atual.isEmpty()) {
+        fActiveForm_origem = screen.get();
+        st.v_frm_Tp_origem = st.v_frm_Tp;
+        screen->Lbl_Var_Num_Lista_Ass->clear();
+    } else {
+        // The paragraph whose subject list asked for the screen.
+        static const QStringList withList{
+            QStringLiteral("PESQ"), QStringLiteral("FAV"), QStringLiteral("I"),
+            QStringLiteral("G"),    QStringLiteral("L"),   QStringLiteral("T"),
+            QStringLiteral("S"),    QStringLiteral("A"),   QStringLiteral("MCT")};
+        if (fActiveForm_ant && withList.contains(st.v_frm_tp_ant))
+            if (auto* number =
+                    fActiveForm_ant->findChild<QLabel*>(QStringLiteral("Lbl_Var_Num_Lista_Ass")))
+                st.v_Num_Lista_Ass = number->text();
+        screen->Lbl_Var_Num_Lista_Ass->setText(st.v_Num_Lista_Ass);
+    }
+    st.v_frm_tp_ant = st.v_frm_Tp;
+    fActiveForm_ant = screen.get();
+    screen->setGeometry(geometry());
+    screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
+    screen->exec();
+    screen.reset();
+    // Back to the screen it was opened over, or to the main window.
+    st.v_frm_Tp = under ? underType : QString();
+    fActiveForm = under;
+    if (!under)
+        Pnl_WB->setVisible(true);
 }
 
 void TFrmPrincipal::Tmr_Volta_Pra_PrincTimer()

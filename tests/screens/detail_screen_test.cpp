@@ -2,6 +2,7 @@
 // share notice in the overlay, text size, collapse, closing and the guards around it.
 
 #include "annotations/UFrameAssunto.h"
+#include "annotations/UFrmAssuntoFav.h"
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
 #include "online/notice_overlay.h"
@@ -750,17 +751,31 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
             EXPECT_TRUE(s.Rectangle3->isVisible());
             EXPECT_EQ(s.Btn_Apagar->text(), QStringLiteral("Apagar de Favoritos"));
 
-            // "Novo Assunto" leaves for the subject screen (not in this version) and offers to
-            // read the list again; subjects made meanwhile then show.
-            notifier.shown.clear();
+            // "Novo Assunto" opens the subject screen with its form ready; back here, the
+            // button reads the list again and the subjects made there show.
+            bool made = false;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* subjects = qobject_cast<TFrmAssuntoFav*>(w->fActiveForm.data());
+                if (made || !subjects || !subjects->isVisible() || !subjects->FormShown())
+                    return;
+                made = true;
+                poll.stop();
+                EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("ASS"));
+                for (const char* text : {"Oração", "Caridade"}) {
+                    subjects->edt_desc->setText(QString::fromUtf8(text));
+                    subjects->btn_salvar->click();
+                    subjects->Btn_Novo->click();
+                }
+                subjects->Action_FechaOracao->trigger();
+            });
+            poll.start();
             s.Btn_Novo_Assunto->click();
-            EXPECT_EQ(notices(), QStringList{QStringLiteral(
-                                     "Esta tela ainda não está disponível nesta versão.")});
+            EXPECT_TRUE(made) << "no subject screen opened";
             EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("I"));
+            EXPECT_EQ(w->fActiveForm, &s);
             EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Atualiza Lista"));
-            ExecSql(book->dbPath(),
-                    QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'), "
-                                   "(2, 'Caridade')"));
             s.Btn_Novo_Assunto->click();
             ASSERT_TRUE(ListShown(s));
             EXPECT_EQ(ListRows(s),
