@@ -303,31 +303,6 @@ QString analyticQuery(const Selection& s)
 
 enum class PageKind { General, Analytic, Liturgical };
 
-// Width of each action-bar cell: the cells share the line evenly.
-QString cellWidth(const SharedState& st, bool withIntegralReading)
-{
-    const bool marks = st.v_hab_marca_texto == QLatin1String("1");
-    const bool subjects = st.v_hab_cad_assunto == QLatin1String("1");
-    if (marks && subjects)
-        return withIntegralReading ? QStringLiteral("width: 16.66%; ")
-                                   : QStringLiteral("width: 20%; ");
-    if (!marks && !subjects)
-        return withIntegralReading ? QStringLiteral("width: 33.33%; ")
-                                   : QStringLiteral("width: 50%; ");
-    return withIntegralReading ? QStringLiteral("width: 25%; ") : QStringLiteral("width: 33.33%; ");
-}
-
-const QString& headStart()
-{
-    static const QString text =
-        QStringLiteral("<html><head>") + ViewportLine() + IconToggleScript() + ViewScript() +
-        // Links lose their underline but keep their colour: note numbers stand out in blue.
-        QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none;}"
-                       "body{color: #663300 !important; background-image: url(\"") +
-        BackgroundPictureUrl() + QStringLiteral("\");}</style>") + QStringLiteral("</head><body>");
-    return text;
-}
-
 // The opening tags after which a reading marker can be put into a paragraph.
 constexpr std::array<QLatin1String, 3> kMarkerOpenings{
     QLatin1String("<p><b>"), QLatin1String("<p align=\"left\">"), QLatin1String("<p><br>")};
@@ -407,7 +382,7 @@ struct Renderer {
         subjects = st.v_hab_cad_assunto == QLatin1String("1");
         integralCell = kind != PageKind::General;
         cellOpen = QStringLiteral("<td align=\"center\" style=\"text-align: center; ") +
-                   cellWidth(st, integralCell) + QStringLiteral(" \">");
+                   ActionBarCellWidth(st, integralCell) + QStringLiteral(" \">");
         mctNumber = numberOf(mct);
         integralNumber = numberOf(integral);
         liturgicalOrigin = LiturgicalKey::parse(QString(st.v_cod_ano + st.v_cod_tmp + st.v_cod_dia))
@@ -421,38 +396,6 @@ struct Renderer {
         out += cellOpen;
         out += content;
         out += QLatin1String("</td>");
-    }
-
-    // Two icon divs, one shown: the add icon when `on` is false, the remove icon otherwise.
-    static void iconPair(QString& out, const QString& n, bool on, const char* addId,
-                         const QString& addHref, const QString& addImg, const char* removeId,
-                         const QString& removeHref, const QString& removeImg)
-    {
-        out += QLatin1String("<div style=\"display:");
-        out += on ? QLatin1String("none") : QLatin1String("block");
-        out += QLatin1String(";\" id=\"");
-        out += n;
-        out += QLatin1String(addId);
-        out += QLatin1String("\"><a href=\"");
-        out += addHref;
-        out += QLatin1String("\">");
-        out += addImg;
-        out += QLatin1String("</a></div><div style=\"display:");
-        out += on ? QLatin1String("block") : QLatin1String("none");
-        out += QLatin1String(";\" id=\"");
-        out += n;
-        out += QLatin1String(removeId);
-        out += QLatin1String("\"><a href=\"");
-        out += removeHref;
-        out += QLatin1String("\">");
-        out += removeImg;
-        out += QLatin1String("</a></div>");
-    }
-
-    static QString img(const char* size, ActionIcon icon, const char* style = "")
-    {
-        return QStringLiteral("<img ") + QLatin1String(size) + QLatin1String(style) +
-               QStringLiteral(" src=\"") + ActionIconUrl(icon) + QStringLiteral("\">");
     }
 
     void row(QString& out, const Query& q)
@@ -582,13 +525,13 @@ struct Renderer {
         out += QLatin1String("<table align=\"center\" style=\"width: 100%; margin-top: -2px; "
                              "margin-bottom: 5px;\"><tbody><tr>");
 
-        static const QString shareImg = img("width=\"23\" height=\"23\"", ActionIcon::Share);
+        static const QString shareImg = ActionBarImg(ActionIcon::Share);
         cell(out, QStringLiteral("<a href=\"") +
                       shareLink(number, q.FieldAsString(QStringLiteral("NUM_DESC_TEXTO"))) +
                       QStringLiteral("\">") + shareImg + QStringLiteral("</a>"));
 
         if (integralCell) {
-            static const QString integralImg = img("height=\"23\"", ActionIcon::IntegralReading);
+            static const QString integralImg = ActionBarImg(ActionIcon::IntegralReading);
             const GeneralKey chapter =
                 GeneralKey::chapter(parCode.toInt(), secCode.toInt(), capCode.toInt());
             const QString href = kind == PageKind::Liturgical
@@ -599,49 +542,45 @@ struct Renderer {
         }
 
         if (marks) {
-            static const QString addMark = img("width=\"25\" height=\"24\"", ActionIcon::AddMark);
-            static const QString removeMark =
-                img("width=\"23\" height=\"24\"", ActionIcon::RemoveMark);
-            static const QString addMarkSubject =
-                img("width=\"32\" height=\"24\"", ActionIcon::AddMarkWithSubject);
+            static const QString addMark = ActionBarImg(ActionIcon::AddMark);
+            static const QString removeMark = ActionBarImg(ActionIcon::RemoveMark);
+            static const QString addMarkSubject = ActionBarImg(ActionIcon::AddMarkWithSubject);
             static const QString removeMarkSubject =
-                img("width=\"31\" height=\"24\"", ActionIcon::RemoveMarkWithSubject);
+                ActionBarImg(ActionIcon::RemoveMarkWithSubject);
             const bool marked = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_MCT")) != -1;
             const MarkKey markKey{st.v_url, number};
             QString content;
-            iconPair(content, n, marked, "_link_imt", markLink(LinkCode::imt, kindLetter, markKey),
-                     addMark, "_link_rmt", markLink(LinkCode::rmt, kindLetter, markKey),
-                     removeMark);
+            AppendActionBarPair(content, n, marked, "_link_imt",
+                                markLink(LinkCode::imt, kindLetter, markKey), addMark, "_link_rmt",
+                                markLink(LinkCode::rmt, kindLetter, markKey), removeMark);
             cell(out, content);
             if (subjects) {
                 content.clear();
-                iconPair(content, n, marked, "_link_ima",
-                         markLink(LinkCode::ima, kindLetter, markKey), addMarkSubject, "_link_rma",
-                         markLink(LinkCode::rma, kindLetter, markKey), removeMarkSubject);
+                AppendActionBarPair(content, n, marked, "_link_ima",
+                                    markLink(LinkCode::ima, kindLetter, markKey), addMarkSubject,
+                                    "_link_rma", markLink(LinkCode::rma, kindLetter, markKey),
+                                    removeMarkSubject);
                 cell(out, content);
             }
         }
 
-        static const QString addFavorite =
-            img("width=\"31\" height=\"26\"", ActionIcon::AddFavorite, " style=\"top:-1px;\"");
-        static const QString removeFavorite =
-            img("width=\"29\" height=\"26\"", ActionIcon::RemoveFavorite, " style=\"top:-1px;\"");
-        static const QString addFavoriteSubject =
-            img("width=\"35\" height=\"26\"", ActionIcon::AddFavoriteWithSubject,
-                " style=\"top:-1px;\"");
+        static const QString addFavorite = ActionBarImg(ActionIcon::AddFavorite);
+        static const QString removeFavorite = ActionBarImg(ActionIcon::RemoveFavorite);
+        static const QString addFavoriteSubject = ActionBarImg(ActionIcon::AddFavoriteWithSubject);
         static const QString removeFavoriteSubject =
-            img("width=\"35\" height=\"26\"", ActionIcon::RemoveFavoriteWithSubject,
-                " style=\"top:-1px;\"");
+            ActionBarImg(ActionIcon::RemoveFavoriteWithSubject);
         const bool favorite = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_FAV")) != -1;
         QString content;
-        iconPair(content, n, favorite, "_link_ifv", favoriteLink(LinkCode::ifv, number),
-                 addFavorite, "_link_rfv", favoriteLink(LinkCode::rfv, number), removeFavorite);
+        AppendActionBarPair(content, n, favorite, "_link_ifv", favoriteLink(LinkCode::ifv, number),
+                            addFavorite, "_link_rfv", favoriteLink(LinkCode::rfv, number),
+                            removeFavorite);
         cell(out, content);
         if (subjects) {
             content.clear();
-            iconPair(content, n, favorite, "_link_ifa", favoriteLink(LinkCode::ifa, number),
-                     addFavoriteSubject, "_link_rfa", favoriteLink(LinkCode::rfa, number),
-                     removeFavoriteSubject);
+            AppendActionBarPair(content, n, favorite, "_link_ifa",
+                                favoriteLink(LinkCode::ifa, number), addFavoriteSubject,
+                                "_link_rfa", favoriteLink(LinkCode::rfa, number),
+                                removeFavoriteSubject);
             cell(out, content);
         }
     }
@@ -676,6 +615,88 @@ QString pageHeader(PageKind kind, const Selection& s, const Query* q)
 }
 
 } // namespace
+
+// ---- The action bar and head shared with the other pages that list paragraphs ----
+
+const QString& ContentPageHead()
+{
+    static const QString text =
+        QStringLiteral("<html><head>") + ViewportLine() + IconToggleScript() + ViewScript() +
+        // Links lose their underline but keep their colour: note numbers stand out in blue.
+        QStringLiteral("<style type=\"text/css\">a:link{text-decoration: none;}"
+                       "body{color: #663300 !important; background-image: url(\"") +
+        BackgroundPictureUrl() + QStringLiteral("\");}</style>") + QStringLiteral("</head><body>");
+    return text;
+}
+
+QString ActionBarCellWidth(const SharedState& st, bool withIntegralReading)
+{
+    const bool marks = st.v_hab_marca_texto == QLatin1String("1");
+    const bool subjects = st.v_hab_cad_assunto == QLatin1String("1");
+    if (marks && subjects)
+        return withIntegralReading ? QStringLiteral("width: 16.66%; ")
+                                   : QStringLiteral("width: 20%; ");
+    if (!marks && !subjects)
+        return withIntegralReading ? QStringLiteral("width: 33.33%; ")
+                                   : QStringLiteral("width: 50%; ");
+    return withIntegralReading ? QStringLiteral("width: 25%; ") : QStringLiteral("width: 33.33%; ");
+}
+
+QString ActionBarImg(ActionIcon icon)
+{
+    const auto img = [icon](const char* size, const char* style = "") -> QString {
+        return QStringLiteral("<img ") + QLatin1String(size) + QLatin1String(style) +
+               QStringLiteral(" src=\"") + ActionIconUrl(icon) + QStringLiteral("\">");
+    };
+    const char* const lifted = " style=\"top:-1px;\"";
+    switch (icon) {
+    case ActionIcon::Share:
+        return img("width=\"23\" height=\"23\"");
+    case ActionIcon::IntegralReading:
+        return img("height=\"23\"");
+    case ActionIcon::AddMark:
+        return img("width=\"25\" height=\"24\"");
+    case ActionIcon::RemoveMark:
+        return img("width=\"23\" height=\"24\"");
+    case ActionIcon::AddMarkWithSubject:
+        return img("width=\"32\" height=\"24\"");
+    case ActionIcon::RemoveMarkWithSubject:
+        return img("width=\"31\" height=\"24\"");
+    case ActionIcon::AddFavorite:
+        return img("width=\"31\" height=\"26\"", lifted);
+    case ActionIcon::RemoveFavorite:
+        return img("width=\"29\" height=\"26\"", lifted);
+    case ActionIcon::AddFavoriteWithSubject:
+    case ActionIcon::RemoveFavoriteWithSubject:
+        return img("width=\"35\" height=\"26\"", lifted);
+    }
+    return QString();
+}
+
+void AppendActionBarPair(QString& out, const QString& n, bool on, const char* addId,
+                         const QString& addHref, const QString& addImg, const char* removeId,
+                         const QString& removeHref, const QString& removeImg)
+{
+    out += QLatin1String("<div style=\"display:");
+    out += on ? QLatin1String("none") : QLatin1String("block");
+    out += QLatin1String(";\" id=\"");
+    out += n;
+    out += QLatin1String(addId);
+    out += QLatin1String("\"><a href=\"");
+    out += addHref;
+    out += QLatin1String("\">");
+    out += addImg;
+    out += QLatin1String("</a></div><div style=\"display:");
+    out += on ? QLatin1String("block") : QLatin1String("none");
+    out += QLatin1String(";\" id=\"");
+    out += n;
+    out += QLatin1String(removeId);
+    out += QLatin1String("\"><a href=\"");
+    out += removeHref;
+    out += QLatin1String("\">");
+    out += removeImg;
+    out += QLatin1String("</a></div>");
+}
 
 QString Consulta_Indice(PageContext ctx, const QString& p_url, ScreenClass p_abre_frm,
                         const QString& p_ind, const QString& p_numero_cont_leit_mct,
@@ -769,9 +790,9 @@ QString Consulta_Indice(PageContext ctx, const QString& p_url, ScreenClass p_abr
         // written straight into the page, and the size goes into the block's opening first, so
         // the last pass over the page finds nothing to replace and copies nothing.
         const QString header = pageHeader(pageKind, selection, selection.valid ? &q : nullptr);
-        page.reserve(headStart().size() + header.size() + 256 +
+        page.reserve(ContentPageHead().size() + header.size() + 256 +
                      (rows ? q.RecordCount() * 7000 : 0));
-        page += headStart();
+        page += ContentPageHead();
         page += ApplyTextSize(TextBlockOpen(QStringLiteral("id_div_pesq")), st.v_tam_letra_web_str);
         page += header;
         if (!rows) {

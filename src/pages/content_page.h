@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports.h"
+#include "pages/page_icons.h"
 
 #include <QString>
 
@@ -39,5 +40,24 @@ QString Consulta_Indice(PageContext ctx, const QString& p_url, ScreenClass p_abr
                         const QString& p_ind, const QString& p_numero_cont_leit_mct,
                         const QString& p_numero_cont_leit_int, bool p_volta_leit_int,
                         bool p_atualiz_naveg, const QString& p_acao);
+
+// ---- Pieces shared with the other pages that list paragraphs ----
+
+// The head of a paragraph page, up to and including "<body>": viewport, icon-toggle and view
+// scripts, unadorned links, the page colour and background picture.
+const QString& ContentPageHead();
+
+// The width style of each action-bar cell ("width: 20%; " …): the cells share the line evenly,
+// by the two feature switches and whether the bar has the integral-reading cell.
+QString ActionBarCellWidth(const SharedState& st, bool withIntegralReading);
+
+// The <img> tag of an action-bar icon, at the size the pages show it.
+QString ActionBarImg(ActionIcon icon);
+
+// The two blocks of a favorite or mark cell, exactly one displayed: the add block (id
+// n + addId) when `on` is false, the remove block (id n + removeId) when it is true.
+void AppendActionBarPair(QString& out, const QString& n, bool on, const char* addId,
+                         const QString& addHref, const QString& addImg, const char* removeId,
+                         const QString& removeHref, const QString& removeImg);
 
 } // namespace fidario
