@@ -1,0 +1,509 @@
+#include "search/search.h"
+
+#include "core/connections.h"
+#include "core/shared_state.h"
+#include "pages/notes.h"
+#include "pages/page_frame.h"
+#include "screens/link_protocol.h"
+#include "search/text_normalisation.h"
+
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace fidario
+{
+
+namespace
+{
+
+constexpr int kMaxTerms = 100;
+
+const QString kNenhumRegistro = QStringLiteral("Nenhum registro encontrado!");
+const QString kMarkOpen = QStringLiteral("<strong style=\"background: yellow;\">");
+const QString kMarkClose = QStringLiteral("</strong>");
+const QString kSeparator =
+    QStringLiteral("</tbody></table><br><br><div style=\"background: #8b4513; width:100%; "
+                   "height: 3px;\"></div><br><br>");
+
+// ---- The query ----
+
+// A stored text as the search compares it: without the quotation marks « and », a to z
+// upper-cased (the pattern is upper-cased the same way).
+QString matches(const char* column)
+{
+    return QStringLiteral("UPPER(REPLACE(REPLACE(") + QLatin1String(column) +
+           QStringLiteral(", '»', ''), '«', '')) LIKE :pat");
+}
+
+// A footnote of the paragraph's chapter that the paragraph cites as "(n)".
+QString citedNote(const char* alias)
+{
+    const QString n = QLatin1String(alias);
+    return n + QStringLiteral(".PAR_CODIGO = D.PAR_CODIGO AND ") + n +
+           QStringLiteral(".SEC_CODIGO = D.SEC_CODIGO AND ") + n +
+           QStringLiteral(".CAP_CODIGO = D.CAP_CODIGO AND instr(D.NUM_DESC_TEXTO, '(' || ") + n +
+           QStringLiteral(".NOT_CODIGO || ')') > 0");
+}
+
+enum class Mode { Number, Contextual, Simple };
+
+// One row per paragraph found, in book order. A paragraph is found by its own texts (the
+// number, or the paragraph text, and in contextual mode its heading, topic and title), or in
+// contextual mode by a footnote of its chapter that it cites. The footnote columns carry the
+// first footnote (by code, text, description) the paragraph cites among those that count for
+// it: any it cites when its own texts match, else the matching ones. Every paragraph comes once,
+// so the page never meets a chapter's footnotes multiplied by its paragraphs.
+QString searchQuery(Mode mode)
+{
+    QString own;
+    switch (mode) {
+    case Mode::Number:
+        own = QStringLiteral("D.NUM_CODIGO = :num");
+        break;
+    case Mode::Contextual:
+        own = QStringLiteral("(") + matches("D.PRG_DESC_TEXTO") + QStringLiteral(" OR ") +
+              matches("D.TOP_DESC_TEXTO") + QStringLiteral(" OR ") + matches("D.TIT_DESC_TEXTO") +
+              QStringLiteral(" OR ") + matches("D.NUM_DESC_TEXTO") + QStringLiteral(")");
+        break;
+    case Mode::Simple:
+        own = matches("D.NUM_DESC_TEXTO");
+        break;
+    }
+    const bool notes = mode != Mode::Simple;
+    const bool notesFind = mode == Mode::Contextual;
+
+    QString sql = QStringLiteral(
+        "SELECT D.*, "
+        "CASE WHEN EXISTS (SELECT 1 FROM QLX_TB_FAVORITOS F WHERE F.NUM_CODIGO = D.NUM_CODIGO) "
+        "THEN D.NUM_CODIGO ELSE -1 END AS NUM_CODIGO_FAV, "
+        "'P' AS MCT_IND, "
+        "CASE WHEN EXISTS (SELECT 1 FROM QLX_TB_MARCADOR_TEXTO M WHERE M.NUM_CODIGO = "
+        "D.NUM_CODIGO AND UPPER(M.MCT_URL) = :mark) THEN D.NUM_CODIGO ELSE -1 END AS "
+        "NUM_CODIGO_MCT, ");
+    if (notes) {
+        sql += QStringLiteral("N.NOT_CODIGO, N.NOT_DESC_TEXTO, N.NOT_DESCRICAO "
+                              "FROM QLX_VW_DADOS D LEFT JOIN QLX_TB_NOTAS N ON ") +
+               citedNote("N") +
+               QStringLiteral(" AND N.NOT_CODIGO = (SELECT N1.NOT_CODIGO FROM QLX_TB_NOTAS N1 "
+                              "WHERE ") +
+               citedNote("N1") + QStringLiteral(" AND (") + own;
+        if (notesFind)
+            sql += QStringLiteral(" OR ") + matches("N1.NOT_DESC_TEXTO");
+        sql += QStringLiteral(") ORDER BY N1.NOT_CODIGO, N1.NOT_DESC_TEXTO, N1.NOT_DESCRICAO "
+                              "LIMIT 1) ");
+    } else {
+        sql += QStringLiteral("NULL AS NOT_CODIGO, NULL AS NOT_DESC_TEXTO, NULL AS NOT_DESCRICAO "
+                              "FROM QLX_VW_DADOS D ");
+    }
+    sql += QStringLiteral("WHERE ") + own;
+    if (notesFind)
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM QLX_TB_NOTAS N2 WHERE ") +
+               citedNote("N2") + QStringLiteral(" AND ") + matches("N2.NOT_DESC_TEXTO") +
+               QStringLiteral(")");
+    sql += QStringLiteral(" ORDER BY D.PAR_CODIGO, D.SEC_CODIGO, D.CAP_CODIGO, D.ART_CODIGO, "
+                          "D.PRG_CODIGO, D.TOP_CODIGO, D.NUM_CODIGO, N.NOT_CODIGO, "
+                          "N.NOT_DESC_TEXTO, N.NOT_DESCRICAO");
+    if (!notes)
+        sql.replace(QStringLiteral(", N.NOT_CODIGO, N.NOT_DESC_TEXTO, N.NOT_DESCRICAO"), QString());
+    return sql;
+}
+
+// ---- The page ----
+
+bool occursIn(const QString& term, const QString& upperText)
+{
+    // An empty term (a text ending in "%") occurs nowhere.
+    return !term.isEmpty() && upperText.contains(term);
+}
+
+// Wraps the hits of each term in a yellow mark. A term's first occurrence in the text (tags
+// included, a to z compared in upper case) gives the characters to mark; every occurrence of
+// them, in any letter case, becomes those characters marked. Later terms are looked for in the
+// text outside the marks already made, so a term never marks inside another's mark: terms
+// such as "a%a%a" or "Deus%background" would otherwise nest marks without end or break them.
+QString highlight(const QString& html, const QStringList& terms)
+{
+    struct Piece {
+        QString text;
+        bool marked;
+    };
+    std::vector<Piece> pieces{{html, false}};
+    for (const QString& term : terms) {
+        if (term.isEmpty())
+            continue;
+        QString found;
+        for (const Piece& p : pieces) {
+            if (p.marked)
+                continue;
+            const qsizetype at = UpperAscii(p.text).indexOf(term);
+            if (at >= 0) {
+                found = p.text.mid(at, term.size());
+                break;
+            }
+        }
+        if (found.isEmpty())
+            continue;
+        std::vector<Piece> next;
+        next.reserve(pieces.size());
+        for (Piece& p : pieces) {
+            if (p.marked) {
+                next.push_back(std::move(p));
+                continue;
+            }
+            qsizetype from = 0;
+            for (;;) {
+                const qsizetype at = p.text.indexOf(found, from, Qt::CaseInsensitive);
+                if (at < 0)
+                    break;
+                if (at > from)
+                    next.push_back({p.text.mid(from, at - from), false});
+                next.push_back({found, true});
+                from = at + found.size();
+            }
+            if (from < p.text.size())
+                next.push_back({from == 0 ? std::move(p.text) : p.text.mid(from), false});
+        }
+        pieces = std::move(next);
+    }
+    if (pieces.size() == 1 && !pieces.front().marked)
+        return pieces.front().text;
+    QString out;
+    for (const Piece& p : pieces) {
+        if (p.marked) {
+            out += kMarkOpen;
+            out += p.text;
+            out += kMarkClose;
+        } else {
+            out += p.text;
+        }
+    }
+    return out;
+}
+
+std::optional<int> numberOf(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+const QString kLabelStyle =
+    QStringLiteral("background: yellow; border: 1px solid red; padding: 1px; padding-left: 3px; "
+                   "padding-right: 3px;");
+const QString kNumberStyle =
+    QStringLiteral("background: yellow; border: 1px solid red; border-top: none; padding-top: 1px; "
+                   "padding-bottom: 1px; padding-left: 3px; padding-right: 3px;");
+
+// The reading-mark label put in place of the paragraph's number.
+QString readingMarkLabel(SharedState& st, const QString& n, bool atIntegral,
+                         const QString& integralText)
+{
+    if (st.v_fecha_frm_atual_cont_leit == QLatin1String("P")) {
+        st.v_pos_marca_leitura = true;
+        st.v_numero_cont_leit_int = integralText;
+        return QStringLiteral("<label id=\"id_marca_da_leitura\" style=\"") + kLabelStyle +
+               QStringLiteral(" margin-top: -33px; width: 100px;\"><b>Último "
+                              "lido:</b></label><br><br>") +
+               n;
+    }
+    if (atIntegral)
+        return QStringLiteral("<label id=\"id_marca_da_leitura_ult\" style=\"") + kLabelStyle +
+               QStringLiteral(" width: 100px;\"><b>Último lido:</b><br></label><label style=\"") +
+               kNumberStyle + QStringLiteral(" width: 100px;\">") + n + QStringLiteral(".</label>");
+    return QStringLiteral("<label id=\"id_marca_da_leitura\" style=\"") + kLabelStyle +
+           QStringLiteral("\"><b>Parei aqui:</b><br></label><label style=\"") + kNumberStyle +
+           QStringLiteral("\">") + n + QStringLiteral(".</label>");
+}
+
+// Puts the label in place of the first occurrence of the number after the paragraph's opening
+// tag; a paragraph with another opening gets no label.
+void putLabel(QString& html, const QString& n, const QString& label)
+{
+    static const QLatin1String openings[] = {
+        QLatin1String("<p><b>"), QLatin1String("<p align=\"left\">"), QLatin1String("<p><br>")};
+    for (const QLatin1String opening : openings) {
+        if (!html.startsWith(opening))
+            continue;
+        const qsizetype at = html.indexOf(n, opening.size());
+        if (at >= 0)
+            html.replace(at, n.size(), label);
+        return;
+    }
+}
+
+struct Renderer {
+    PageContext& ctx;
+    const SearchTerms& terms;
+    const QString& markText;
+    bool contextual = false;
+    bool realcar = false;
+    bool marks = false;
+    bool subjects = false;
+    QString wideCell;   // share and integral-reading cells
+    QString narrowCell; // the others
+    std::optional<int> mrcNumber;
+    std::optional<int> integralNumber;
+    QString integralText;
+    QString addMark, removeMark, addMarkSubject, removeMarkSubject;
+    QString addFavorite, removeFavorite, addFavoriteSubject, removeFavoriteSubject;
+    QString shareImg, integralImg;
+
+    Renderer(PageContext& c, const SearchTerms& t, const QString& mark, const QString& mrc,
+             const QString& integral)
+        : ctx(c), terms(t), markText(mark), mrcNumber(numberOf(mrc)),
+          integralNumber(numberOf(integral)), integralText(integral)
+    {
+        const SharedState& st = ctx.st;
+        contextual = st.v_pesq_cntx;
+        realcar = st.v_realcar;
+        marks = st.v_hab_marca_texto == QLatin1String("1");
+        subjects = st.v_hab_cad_assunto == QLatin1String("1");
+        wideCell = QStringLiteral("<td align=\"center\" style=\"text-align: center; ") +
+                   ActionBarCellWidth(st, true) + QStringLiteral(" \">");
+        narrowCell = QStringLiteral("<td align=\"center\" style=\"text-align: center;  \">");
+        shareImg = ActionBarImg(ActionIcon::Share);
+        integralImg = ActionBarImg(ActionIcon::IntegralReading);
+        addMark = ActionBarImg(ActionIcon::AddMark);
+        removeMark = ActionBarImg(ActionIcon::RemoveMark);
+        addMarkSubject = ActionBarImg(ActionIcon::AddMarkWithSubject);
+        removeMarkSubject = ActionBarImg(ActionIcon::RemoveMarkWithSubject);
+        addFavorite = ActionBarImg(ActionIcon::AddFavorite);
+        removeFavorite = ActionBarImg(ActionIcon::RemoveFavorite);
+        addFavoriteSubject = ActionBarImg(ActionIcon::AddFavoriteWithSubject);
+        removeFavoriteSubject = ActionBarImg(ActionIcon::RemoveFavoriteWithSubject);
+    }
+
+    bool anyTermIn(const QString& upperText) const
+    {
+        for (const QString& term : terms.terms)
+            if (occursIn(term, upperText))
+                return true;
+        return false;
+    }
+
+    // The lines that tell why a paragraph found only through its surroundings was found.
+    QString withContext(const Query& q, const QString& html) const
+    {
+        QString heading, topic, title;
+        if (anyTermIn(UpperAscii(q.FieldAsString(QStringLiteral("PRG_DESC_TEXTO"))))) {
+            heading = QStringLiteral("PARÁGRAFO ") + q.FieldAsString(QStringLiteral("PRG_CODIGO")) +
+                      QStringLiteral(": ") + q.FieldAsString(QStringLiteral("PRG_DESCRICAO"));
+            heading =
+                terms.multi
+                    ? QString(QStringLiteral("<b>") + heading + QStringLiteral("</b><br><br>"))
+                    : QString(heading + QStringLiteral("<br><br>"));
+        }
+        if (anyTermIn(UpperAscii(q.FieldAsString(QStringLiteral("TOP_DESC_TEXTO")))))
+            topic = q.FieldAsString(QStringLiteral("TOP_DESCRICAO")) + QStringLiteral("<br>");
+        if (anyTermIn(UpperAscii(q.FieldAsString(QStringLiteral("TIT_DESC_TEXTO")))))
+            title = q.FieldAsString(QStringLiteral("TIT_DESCRICAO")) + QStringLiteral("<br>");
+        QString note;
+        if (heading.isEmpty() && topic.isEmpty() && title.isEmpty() &&
+            !q.FieldIsNull(QStringLiteral("NOT_CODIGO"))) {
+            const QString code = q.FieldAsString(QStringLiteral("NOT_CODIGO"));
+            if (q.FieldAsString(QStringLiteral("NUM_DESC_TEXTO"))
+                    .contains(QLatin1Char('(') + code + QLatin1Char(')')))
+                note = QStringLiteral("* Nota(") + code + QStringLiteral("):") +
+                       q.FieldAsString(QStringLiteral("NOT_DESCRICAO")) + QStringLiteral("<br>");
+        }
+        return heading + topic + title + html + note;
+    }
+
+    void paragraph(QString& out, const Query& q)
+    {
+        SharedState& st = ctx.st;
+        const QString n = q.FieldAsString(QStringLiteral("NUM_CODIGO"));
+        const int number = n.toInt();
+        QString html = q.FieldAsString(QStringLiteral("NUM_DESCRICAO"));
+
+        const bool directHit =
+            anyTermIn(UpperAscii(q.FieldAsString(QStringLiteral("NUM_DESC_TEXTO"))));
+        if (contextual && !directHit)
+            html = withContext(q, html);
+        if (realcar)
+            html = highlight(html, terms.terms);
+
+        const QString parCode = q.FieldAsString(QStringLiteral("PAR_CODIGO"));
+        const QString secCode = q.FieldAsString(QStringLiteral("SEC_CODIGO"));
+        const QString capCode = q.FieldAsString(QStringLiteral("CAP_CODIGO"));
+        html = Nota(html, parCode, secCode, capCode, n, ctx.notices);
+
+        const bool atMrc = mrcNumber && *mrcNumber == number;
+        const bool atIntegral = integralNumber && *integralNumber == number;
+        if (atMrc || atIntegral) {
+            const qsizetype dot = html.indexOf(u'.');
+            if (dot >= 0)
+                html.remove(dot, 1);
+            putLabel(html, n, readingMarkLabel(st, n, atIntegral, integralText));
+        }
+
+        out += QLatin1String("<label id=\"id_num");
+        out += n;
+        out += QLatin1String("\"></label>");
+        out += html;
+        out += QLatin1String("<table align=\"center\" style=\"width: 100%; margin-top: -2px; "
+                             "margin-bottom: 5px;\"><tbody><tr>");
+
+        out += wideCell;
+        out += QLatin1String("<a href=\"");
+        out += shareLink(number, q.FieldAsString(QStringLiteral("NUM_DESC_TEXTO")));
+        out += QLatin1String("\">");
+        out += shareImg;
+        out += QLatin1String("</a></td>");
+
+        out += wideCell;
+        out += QLatin1String("<a href=\"");
+        out += integralReadingLink(
+            number, GeneralKey::chapter(parCode.toInt(), secCode.toInt(), capCode.toInt()));
+        out += QLatin1String("\">");
+        out += integralImg;
+        out += QLatin1String("</a></td>");
+
+        if (marks) {
+            const bool marked = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_MCT")) != -1;
+            out += narrowCell;
+            AppendActionBarPair(
+                out, n, marked, "_link_imt", searchMarkLink(LinkCode::imt, number, markText),
+                addMark, "_link_rmt", searchMarkLink(LinkCode::rmt, number, markText), removeMark);
+            out += QLatin1String("</td>");
+            if (subjects) {
+                out += narrowCell;
+                AppendActionBarPair(out, n, marked, "_link_ima",
+                                    searchMarkLink(LinkCode::ima, number, markText), addMarkSubject,
+                                    "_link_rma", searchMarkLink(LinkCode::rma, number, markText),
+                                    removeMarkSubject);
+                out += QLatin1String("</td>");
+            }
+        }
+
+        const bool favorite = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_FAV")) != -1;
+        out += narrowCell;
+        AppendActionBarPair(out, n, favorite, "_link_ifv", favoriteLink(LinkCode::ifv, number),
+                            addFavorite, "_link_rfv", favoriteLink(LinkCode::rfv, number),
+                            removeFavorite);
+        out += QLatin1String("</td>");
+        if (subjects) {
+            out += narrowCell;
+            AppendActionBarPair(out, n, favorite, "_link_ifa", favoriteLink(LinkCode::ifa, number),
+                                addFavoriteSubject, "_link_rfa",
+                                favoriteLink(LinkCode::rfa, number), removeFavoriteSubject);
+            out += QLatin1String("</td>");
+        }
+        out += kSeparator;
+    }
+};
+
+} // namespace
+
+QString NormalisedSearchText(const QString& p_texto)
+{
+    QString text = Ajusta_Acentos_windows(QStringLiteral("D"),
+                                          Ajusta_Acentos_windows(QStringLiteral("E"), p_texto));
+    text = UpperAscii(text.trimmed());
+    for (int run = 10; run >= 2; --run)
+        text.replace(QString(run, u' '), QStringLiteral(" "));
+    return text;
+}
+
+SearchTerms SplitSearchTerms(const QString& normalised)
+{
+    SearchTerms t;
+    if (!normalised.contains(u'%')) {
+        t.terms << normalised;
+        t.text = normalised;
+        return t;
+    }
+    t.multi = true;
+    const QStringList pieces = normalised.split(u'%');
+    for (qsizetype i = 0; i < pieces.size() && t.terms.size() < kMaxTerms; ++i) {
+        const QString piece = pieces.at(i).trimmed();
+        if (piece.isEmpty() && i + 1 < pieces.size())
+            continue;
+        t.terms << piece;
+    }
+    t.text = t.terms.join(u'%');
+    return t;
+}
+
+QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
+                 const QString& p_numero_cont_leit_mrc, const QString& p_numero_cont_leit_int,
+                 ScreenClass p_frm)
+{
+    SharedState& st = ctx.st;
+    const QString evento = QStringLiteral("Pesquisa");
+    const bool markedSearchScreen = p_frm == ScreenClass::TFrmDetalhe_Pesq;
+    (markedSearchScreen ? st.v_url_det_pesq_ultima_cons : st.v_url_det_ultima_cons) = p_texto;
+    QString& rememberedPage =
+        markedSearchScreen ? st.v_html_det_pesq_ultima_cons : st.v_html_det_ultima_cons;
+
+    if (!ctx.cnx.AbreConexao()) {
+        ctx.cnx.Fecha_Dados(evento);
+        return kFalhaConexaoPagina;
+    }
+
+    QString page;
+    {
+        CloseOnExit close(ctx.cnx, evento);
+        try {
+            const QString markText = NormalisedSearchText(p_texto);
+            const SearchTerms terms = SplitSearchTerms(markText);
+            const Mode mode = p_pesq_num       ? Mode::Number
+                              : st.v_pesq_cntx ? Mode::Contextual
+                                               : Mode::Simple;
+
+            Query& q = ctx.cnx.FDCons;
+            q.Close();
+            q.SetSql(searchQuery(mode));
+            if (mode == Mode::Number)
+                q.Bind(QStringLiteral(":num"), terms.text);
+            else
+                q.Bind(QStringLiteral(":pat"),
+                       QString(QStringLiteral("%") + terms.text + QStringLiteral("%")));
+            q.Bind(QStringLiteral(":mark"), markText);
+            q.Open();
+
+            QString body;
+            int count = 0;
+            if (q.RecordCount() == 0) {
+                body = kNenhumRegistro;
+            } else {
+                body.reserve(q.RecordCount() * 6000);
+                Renderer r(ctx, terms, markText, p_numero_cont_leit_mrc, p_numero_cont_leit_int);
+                std::optional<qint64> listed;
+                for (q.First(); !q.Eof(); q.Next()) {
+                    const qint64 number = q.FieldAsInteger(QStringLiteral("NUM_CODIGO"));
+                    if (listed && *listed == number)
+                        continue;
+                    listed = number;
+                    ++count;
+                    r.paragraph(body, q);
+                }
+            }
+
+            const QString head = ContentPageHead();
+            const QString countLine = QStringLiteral("<i>(Resultados encontrados: ") +
+                                      QString::number(count) + QStringLiteral(")</i><br><br>");
+            const QString blockOpen =
+                ApplyTextSize(TextBlockOpen(QStringLiteral("id_div_pesq")), st.v_tam_letra_web_str);
+            page.reserve(head.size() + blockOpen.size() + countLine.size() + body.size() + 64);
+            page += head;
+            page += blockOpen;
+            page += countLine;
+            page += body;
+            page += TextBlockClose();
+            page += QLatin1String("</body></html>");
+        } catch (const std::exception& e) {
+            page = kFalhaPesquisa + QString::fromUtf8(e.what());
+        }
+    }
+    // The block's size was put in when it was written; a placeholder the book's own text
+    // carries is replaced as on every page.
+    if (page.contains(kTamanhoLetra, Qt::CaseInsensitive))
+        page = ApplyTextSize(page, st.v_tam_letra_web_str);
+    rememberedPage = page;
+    return page;
+}
+
+} // namespace fidario
