@@ -1,6 +1,7 @@
 // fidario-export: prints a page exactly as the program would load it, built from
 // db/qlx_2000.db under the current folder. Links the core library only.
 
+#include "annotations/favorites_page.h"
 #include "annotations/feature_switches.h"
 #include "core/connections.h"
 #include "core/ports.h"
@@ -17,9 +18,11 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace
@@ -182,6 +185,111 @@ bool notePage(Context& ctx, const QStringList& args, QString& page)
     return true;
 }
 
+// The detail screen's subject filter standing on one entry, for `favorites --subject`.
+class FilterPosition final : public FavoritesScreen
+{
+public:
+    explicit FilterPosition(int index) : m_index(index) {}
+    int AssuntoIndex() const override { return m_index; }
+    void LoadAssuntoNow(const QString&) override {}
+    void StartTmrLoadAssunto() override {}
+
+private:
+    int m_index;
+};
+
+bool favoritesPage(Context& ctx, const QStringList& args, QString& page)
+{
+    QString mode;
+    QString text;
+    bool byNumber = false;
+    std::optional<int> subject;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--text") || a == QLatin1String("--subject")) {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "favorites: %s needs a value\n", a.toUtf8().constData());
+                return false;
+            }
+            const QString& value = args.at(++i);
+            if (a == QLatin1String("--text")) {
+                text = value;
+                continue;
+            }
+            bool ok = false;
+            subject = value.toInt(&ok);
+            if (!ok) {
+                std::fprintf(stderr,
+                             "favorites: --subject needs a subject code (-1 all, 0 "
+                             "without subject), not '%s'\n",
+                             value.toUtf8().constData());
+                return false;
+            }
+        } else if (a == QLatin1String("--number")) {
+            byNumber = true;
+        } else if (mode.isEmpty()) {
+            mode = a.toUpper();
+        } else {
+            std::fprintf(stderr, "favorites: takes one mode, not '%s' too\n",
+                         a.toUtf8().constData());
+            return false;
+        }
+    }
+    if (mode != QLatin1String("FAV") && mode != QLatin1String("MCT") &&
+        mode != QLatin1String("CLM")) {
+        std::fprintf(stderr, "favorites: unknown mode '%s' (expected FAV, MCT or CLM)\n",
+                     mode.toUtf8().constData());
+        return false;
+    }
+    if (byNumber && text.isEmpty()) {
+        std::fprintf(stderr, "favorites: --number needs --text with the number\n");
+        return false;
+    }
+    if (subject && mode == QLatin1String("CLM")) {
+        std::fprintf(stderr, "favorites: CLM lists without a subject filter\n");
+        return false;
+    }
+    const QString switches = GetHabilita_MarcaTexto_Assunto(ctx.cnx, ctx.state);
+    if (switches != QLatin1String("Ok")) {
+        std::fprintf(stderr, "%s\n", switches.toUtf8().constData());
+        ++ctx.notices.failures;
+    }
+
+    // The filter entry whose value is the code, in the list the detail screen would show.
+    std::optional<FilterPosition> screen;
+    if (subject && *subject != -1) {
+        std::optional<SubjectFilterList> list;
+        try {
+            list = Load_Assunto(ctx.cnx, ctx.state, ctx.notices, mode);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ++ctx.notices.failures;
+        }
+        if (list) {
+            qsizetype at = -1;
+            QStringList values;
+            for (qsizetype i = 0; i < list->entries.size(); ++i) {
+                if (list->entries.at(i).value == *subject)
+                    at = i;
+                values << QString::number(list->entries.at(i).value);
+            }
+            if (at < 0) {
+                std::fprintf(stderr,
+                             "favorites: no subject filter entry with the value %d in %s "
+                             "(the values are %s)\n",
+                             *subject, mode.toUtf8().constData(),
+                             values.join(QStringLiteral(", ")).toUtf8().constData());
+                return false;
+            }
+            screen.emplace(static_cast<int>(at));
+        }
+    }
+    page =
+        Favoritos(PageContext{ctx.cnx, ctx.state, ctx.notices, nullptr}, text, byNumber, -1, mode,
+                  QString(), QString(), ScreenClass::None, QString(), screen ? &*screen : nullptr);
+    return true;
+}
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
@@ -203,6 +311,13 @@ const std::vector<Command>& commands()
          {},
          contentPage},
         {"note", "PAR SEC CAP NOTE", "a footnote page (0001 0002 0003 007)", {}, notePage},
+        {"favorites",
+         "FAV|MCT|CLM [--text T [--number]] [--subject CODE]",
+         "the favorites (FAV), the marked readings (MCT) or the marked readings to continue "
+         "(CLM); --text filters by text, with --number by paragraph number; --subject by the "
+         "subject filter entry of that code (-1 all, 0 without subject)",
+         {QStringLiteral("--text T"), QStringLiteral("--number"), QStringLiteral("--subject CODE")},
+         favoritesPage},
     };
     return table;
 }
@@ -295,9 +410,17 @@ int main(int argc, char** argv)
     for (const Command& c : commands()) {
         if (name != QLatin1String(c.name))
             continue;
-        for (const QString& a : std::as_const(args))
-            if (looksLikeOption(a) && !c.options.contains(a))
+        // An option listed as "--name VALUE" takes the next argument as its value.
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& a = args.at(i);
+            if (!looksLikeOption(a) || c.options.contains(a))
+                continue;
+            const QString valued = a + QLatin1Char(' ');
+            if (std::none_of(c.options.cbegin(), c.options.cend(),
+                             [&](const QString& o) { return o.startsWith(valued); }))
                 return refuse(QStringLiteral("unknown option '") + a + QLatin1Char('\''));
+            ++i; // its value, whatever it looks like
+        }
         ctx.state.v_caminho_app = QDir::currentPath();
         ctx.state.v_caminho_db = ctx.state.v_caminho_app + QStringLiteral("/db");
         ctx.state.v_const_bd = ctx.state.v_caminho_db + QStringLiteral("/qlx_2000.db");
