@@ -445,7 +445,24 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
     connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro [P61]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
     });
-    // Search, favorites and marked readings get their handlers with their screens.
+    // Search, favorites and marked readings: each opens the reading screen with its page,
+    // unless another operation is under way.
+    auto open = [this](QToolButton* button, const char* prefix, const char* kind, const char* type,
+                       const char* title) {
+        connect(button, &QToolButton::clicked, this, [=, this] {
+            guarded(QString::fromLatin1(prefix), [=, this] {
+                if (st.v_exec_proc)
+                    return;
+                st.v_ind = QString::fromLatin1(kind);
+                FormOpen(ScreenClass::TFrmDetalhe, QString(), QString::fromLatin1(type),
+                         QString::fromUtf8(title), QString(), QString::fromLatin1(type), QString(),
+                         QString());
+            });
+        });
+    };
+    open(Btn_Pesq, "Erro[P40]: ", "P", "PESQ", "Pesquisa");
+    open(Btn_Fav, "Erro[P39]: ", "F", "FAV", "Favoritos");
+    open(Btn_Marc_Texto, "Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
     GPL_Btn_Opcoes->installEventFilter(this);
     return GPL_Btn_Opcoes;
 }

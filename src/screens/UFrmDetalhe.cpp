@@ -4,6 +4,7 @@
 #include "annotations/subject_links.h"
 
 #include "annotations/annotation_store.h"
+#include "annotations/favorites_page.h"
 #include "core/UFrmPrincipal.h"
 #include "core/view_recovery.h"
 #include "pages/content_page.h"
@@ -12,6 +13,7 @@
 #include "screens/fit_label.h"
 #include "screens/link_protocol.h"
 #include "screens/ui_helpers.h"
+#include "search/search.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +49,24 @@ const QString kCompartilharIndisponivel =
 constexpr int kMenuHeight = 213;
 constexpr int kMenuFavHeight = 160;
 constexpr int kTitleBarHeight = 50;
+
+// The screens that list favorites or marked readings.
+bool IsFavoritesType(const QString& type)
+{
+    return type == QLatin1String("FAV") || type == QLatin1String("MCT");
+}
+
+// The subject filter: its list opens only when there are subjects to choose.
+class SubjectFilterCombo : public QComboBox
+{
+public:
+    std::function<bool()> onOpen;
+    void showPopup() override
+    {
+        if (!onOpen || onOpen())
+            QComboBox::showPopup();
+    }
+};
 
 bool IsListType(const QString& type)
 {
@@ -114,6 +134,13 @@ TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
         timer->setInterval(ms);
         timer->setParent(this);
     }
+    Tmr_LoadAssunto.setObjectName(QStringLiteral("Tmr_LoadAssunto"));
+    Tmr_LoadAssunto.setInterval(2000);
+    Tmr_LoadAssunto.setSingleShot(true);
+    Tmr_LoadAssunto.setParent(this);
+    connect(&Tmr_LoadAssunto, &QTimer::timeout, this, [this] {
+        guarded(QStringLiteral("Erro [24]: "), [this] { LoadAssuntoNow(QStringLiteral("MCT")); });
+    });
     m_positionPause.setSingleShot(true);
     m_positionPause.setInterval(kPositionPauseMs);
     m_positionPause.setParent(this);
@@ -323,8 +350,24 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     Lbl_Assunto = new FitLabel(QStringLiteral("Assunto:"));
     Lbl_Assunto->setObjectName(QStringLiteral("Lbl_Assunto"));
     setFontSize(Lbl_Assunto, 16);
-    Cmb_Assunto = new QComboBox;
+    auto* filter = new SubjectFilterCombo;
+    // With only "Todos" and "Sem Assunto" there is nothing to choose.
+    filter->onOpen = [this] {
+        if (Cmb_Assunto->count() > 2)
+            return true;
+        m_main.Toast(QStringLiteral("Filtro por Assunto indisponível; Não tem Assunto cadastrado!"),
+                     3);
+        return false;
+    };
+    Cmb_Assunto = filter;
     Cmb_Assunto->setObjectName(QStringLiteral("Cmb_Assunto"));
+    Cmb_Assunto->setAccessibleName(QStringLiteral("Assunto"));
+    connect(Cmb_Assunto, &QComboBox::activated, this, [this] {
+        guarded(QStringLiteral("Erro [24]: "), [this] {
+            if (Cmb_Assunto->count() > 2)
+                FilterList(Edt_Pesq->text().trimmed());
+        });
+    });
     Lbl_Assunto->setBuddy(Cmb_Assunto);
     ar->addWidget(Lbl_Assunto);
     ar->addWidget(Cmb_Assunto, 1);
@@ -342,6 +385,27 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     Btn_Limpa_Pesq = iconButton(QStringLiteral("Btn_Limpa_Pesq"), QStringLiteral("fechar"),
                                 QStringLiteral("Limpar a pesquisa"), 20);
     Btn_Limpa_Pesq->setVisible(false);
+    connect(Edt_Pesq, &QLineEdit::returnPressed, this, [this] { ExecPesq(); });
+    connect(Edt_Pesq, &QLineEdit::textEdited, this, [this](const QString& text) {
+        guarded(QStringLiteral("Erro [25]: "), [&] {
+            // A new text is a new search: no reading-mark label any more.
+            Btn_Limpa_Pesq->setVisible(!text.isEmpty());
+            v_numero_cont_leit_mrc.clear();
+            st.v_numero_cont_leit_mrc.clear();
+            if (text.isEmpty() && IsFavoritesType(st.v_frm_Tp))
+                ExecPesqTodos();
+        });
+    });
+    connect(Btn_Limpa_Pesq, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro [25]: "), [this] {
+            Edt_Pesq->clear();
+            Btn_Limpa_Pesq->setVisible(false);
+            if (IsFavoritesType(st.v_frm_Tp))
+                ExecPesqTodos();
+            else
+                Edt_Pesq->setFocus();
+        });
+    });
     sr->addWidget(magnifier);
     sr->addWidget(Edt_Pesq, 1);
     sr->addWidget(Btn_Limpa_Pesq);
@@ -1297,8 +1361,27 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
 void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
 {
     try {
+        if (p_html_pronto && !IsIndexType(st.v_ind)) {
+            LoadContent(st.v_html_det_ultima_cons);
+            return;
+        }
+        if (st.v_ind == QLatin1String("F") || st.v_ind == QLatin1String("M")) {
+            const bool favorites = st.v_ind == QLatin1String("F");
+            const QString page =
+                Favoritos(m_main.Pages(), st.v_url_det_ultima_cons, false, -1,
+                          favorites ? QStringLiteral("FAV") : QStringLiteral("MCT"),
+                          favorites ? v_numero_cont_leit_mrc : st.v_numero_cont_leit_mrc,
+                          v_numero_cont_leit_int, ScreenClass::None, QString(), this);
+            if (!page.isEmpty())
+                LoadContent(page);
+            return;
+        }
+        if (st.v_ind == QLatin1String("P")) {
+            ExecPesq();
+            return;
+        }
         if (!IsIndexType(st.v_ind))
-            return; // the search and list pages refresh with their screens
+            return;
         if (!p_html_pronto && st.v_fecha_nt) {
             st.v_fecha_nt = false;
             Consulta_Indice(p_volta);
@@ -1317,6 +1400,83 @@ void TFrmDetalhe::Consulta_Indice(bool p_volta)
                                  QString(), p_volta, true, QString());
     if (!page.isEmpty())
         LoadContent(page);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search box and subject filter
+
+void TFrmDetalhe::ExecPesq()
+{
+    guarded(QStringLiteral("Erro [26]: "), [this] {
+        const QString text = Edt_Pesq->text().trimmed();
+        if (text.size() < 2) {
+            m_main.notices().MessageBox(
+                QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!"));
+            return;
+        }
+        st.v_pesq_realizada = true;
+        if (IsFavoritesType(st.v_frm_Tp)) {
+            FilterList(text);
+            return;
+        }
+        const QString page = Pesquisa(m_main.Pages(), text, false, v_numero_cont_leit_mrc,
+                                      v_numero_cont_leit_int, ScreenClass::None);
+        ShowResult(page);
+    });
+}
+
+void TFrmDetalhe::ExecPesqTodos()
+{
+    guarded(QStringLiteral("Erro [25]: "), [this] { FilterList(QString()); });
+}
+
+void TFrmDetalhe::FilterList(const QString& text)
+{
+    // The builder reads the subject filter's position itself.
+    ShowResult(Favoritos(m_main.Pages(), text, false, -1, st.v_frm_Tp, st.v_numero_cont_leit_mrc,
+                         v_numero_cont_leit_int, ScreenClass::None, QString(), this));
+}
+
+void TFrmDetalhe::ShowResult(const QString& page)
+{
+    if (page.isEmpty())
+        return;
+    v_res_pesq = page;
+    st.v_html_det_ultima_cons = page;
+    WB_Cons->setVisible(true);
+    LoadContent(page);
+}
+
+int TFrmDetalhe::AssuntoIndex() const
+{
+    return Cmb_Assunto->count() > 0 ? Cmb_Assunto->currentIndex() : -1;
+}
+
+void TFrmDetalhe::LoadAssuntoNow(const QString& p_assunto)
+{
+    const std::optional<SubjectFilterList> list =
+        Load_Assunto(m_main.cnx(), st, m_main.notices(), p_assunto);
+    if (!list)
+        return;
+    const QSignalBlocker quiet(Cmb_Assunto);
+    Cmb_Assunto->clear();
+    for (const SubjectFilterEntry& e : list->entries)
+        Cmb_Assunto->addItem(e.label, e.value);
+    Cmb_Assunto->setCurrentIndex(
+        qBound(0, list->position, static_cast<int>(Cmb_Assunto->count()) - 1));
+    if (list->rebuildPage)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                guarded(QStringLiteral("Erro [24]: "),
+                        [this] { FilterList(Edt_Pesq->text().trimmed()); });
+            },
+            Qt::QueuedConnection);
+}
+
+void TFrmDetalhe::StartTmrLoadAssunto()
+{
+    Tmr_LoadAssunto.start();
 }
 
 void TFrmDetalhe::LetraMaior()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotations/favorites_page.h"
 #include "core/html_view.h"
 #include "screens/link_protocol.h"
 
@@ -40,7 +41,7 @@ struct SharedState;
 // paragraph. It carries out the links of its pages and calls back into the main window for
 // every page and database operation. Opened modally by the main window's FormOpen and freed
 // when it closes.
-class TFrmDetalhe : public QDialog
+class TFrmDetalhe : public QDialog, public FavoritesScreen
 {
     Q_OBJECT
 public:
@@ -62,6 +63,16 @@ public:
     void LetraMaior();
     void LetraMenor();
     void Pos_Marca_Leitura();
+    // Enter in the search box: the search, or on the favorites and marked-readings screens
+    // the list filtered by the text. Texts under two characters are refused.
+    void ExecPesq();
+    // The whole list again (favorites and marked-readings screens).
+    void ExecPesqTodos();
+
+    // The subject filter, as the favorites page reads and refills it.
+    int AssuntoIndex() const override;
+    void LoadAssuntoNow(const QString& p_assunto) override;
+    void StartTmrLoadAssunto() override;
     // Opens the subjects of paragraph `p_num` in the overlay, for its favorite (`p_tp` "FAV")
     // or its text mark ("MCT", URL `p_url`, kind `p_ind`), under the title `p_titulo`.
     // Nothing happens while a list is open.
@@ -162,6 +173,7 @@ public:
     QTimer Tmr_Entrada;
     QTimer Tmr_Atual_WB_Cons;
     QTimer Tmr_Posiciona_Num;
+    QTimer Tmr_LoadAssunto; // refills the subject filter a while after a marked reading
 
     QPropertyAnimation* FA_Pnl_Menu = nullptr;
     QPropertyAnimation* FA_Pnl_Menu_Fav = nullptr;
@@ -216,6 +228,8 @@ private:
     void MarkLink(LinkCode code, const QString& address);
     void MarkedReadingLink(const QString& address);
     void SubjectListLink(LinkCode code, const QString& address);
+    void FilterList(const QString& text);
+    void ShowResult(const QString& page);
     void ClearSubjectRows();
 
     void guarded(const QString& prefix, const std::function<void()>& action);

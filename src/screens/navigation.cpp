@@ -2,9 +2,12 @@
 // from being taken as a new command.
 
 #include "annotations/UFrmAssuntoFav.h"
+#include "annotations/favorites_page.h"
 #include "core/UFrmPrincipal.h"
+#include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
+#include "search/search.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -22,8 +25,9 @@ namespace
 // The screen types the detail screen shows in this version.
 bool DetailTypeAvailable(const QString& type)
 {
-    static const QStringList types{QStringLiteral("I"), QStringLiteral("G"), QStringLiteral("A"),
-                                   QStringLiteral("L")};
+    static const QStringList types{
+        QStringLiteral("I"),    QStringLiteral("G"),   QStringLiteral("A"),  QStringLiteral("L"),
+        QStringLiteral("PESQ"), QStringLiteral("FAV"), QStringLiteral("MCT")};
     return types.contains(type);
 }
 
@@ -97,6 +101,22 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
                         st.v_numero_cont_leit_int, true, false, QString());
                     st.v_html_det_ultima_cons = page;
                 }
+            } else if (p_assunto == QLatin1String("PESQ")) {
+                // The tips first; a search text given is searched at once.
+                if (p_pesq.isEmpty())
+                    st.v_html_det_ultima_cons =
+                        ApplyTextSize(st.v_inicio_pesq, st.v_tam_letra_web_str);
+                else if (p_pesq != QLatin1String("-3333"))
+                    st.v_html_det_ultima_cons =
+                        Pesquisa(Pages(), p_pesq, false, p_numero_cont_leit_mrc,
+                                 st.v_numero_cont_leit_int, ScreenClass::TFrmDetalhe);
+            } else if (p_assunto == QLatin1String("FAV") || p_assunto == QLatin1String("MCT")) {
+                st.v_html_det_ultima_cons = Favoritos(
+                    Pages(), p_pesq, !p_pesq.isEmpty(), 0, p_assunto, p_numero_cont_leit_mrc,
+                    st.v_numero_cont_leit_int, ScreenClass::TFrmDetalhe, QString(), screen.get());
+                // The reminder that marked readings exist has been answered.
+                if (p_assunto == QLatin1String("MCT") && m_notifier)
+                    m_notifier->Withdraw(QStringLiteral("APP_QLX_-3333_AC_QLX_MCT"));
             }
             st.v_frm_tp_ant = p_assunto;
             fActiveForm_ant = screen.get();

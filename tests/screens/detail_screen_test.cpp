@@ -624,8 +624,8 @@ TEST_F(DetailScreenTest, ALargePageShowsOnceItHasLoadedWhole)
 
 TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
 {
-    w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("FAV"),
-                QStringLiteral("Favoritos"), QString(), QString(), QString(), QString());
+    w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"),
+                QStringLiteral("Compartilhar"), QString(), QString(), QString(), QString());
     w->FormOpen(ScreenClass::TFrmDetalhe_Leit_Int, QStringLiteral("<p>x</p>"), QStringLiteral("T"),
                 QString(), QString(), QStringLiteral("T"), QString(), QString());
     EXPECT_EQ(notices(),
