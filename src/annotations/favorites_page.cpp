@@ -6,6 +6,7 @@
 #include "pages/page_frame.h"
 #include "pages/page_icons.h"
 #include "screens/link_protocol.h"
+#include "search/search.h"
 #include "search/text_normalisation.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <exception>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace fidario
 {
@@ -59,57 +61,56 @@ std::optional<int> numberOf(const QString& text)
 
 // ---- The filter text ----
 
-// The typed text as the list compares it: accented capitals folded to lower case, surrounding
-// blanks removed, a to z upper-cased, runs of blanks shortened.
-QString normalisedText(const QString& text)
-{
-    QString s = Ajusta_Acentos_windows(QStringLiteral("D"),
-                                       Ajusta_Acentos_windows(QStringLiteral("E"), text))
-                    .trimmed();
-    s = UpperAscii(s);
-    for (int run = 10; run >= 2; --run)
-        s.replace(QString(run, u' '), QStringLiteral(" "));
-    return s;
-}
-
-// Terms joined by "%": each trimmed, empty ones dropped except the last, at most 100.
-struct Terms {
-    QStringList terms;
-    QString text;
-};
-
-Terms splitTerms(const QString& normalised)
-{
-    if (!normalised.contains(u'%'))
-        return {{normalised}, normalised};
-    const QStringList pieces = normalised.split(u'%');
-    Terms t;
-    for (qsizetype i = 0; i < pieces.size() && t.terms.size() < 100; ++i) {
-        const QString piece = pieces.at(i).trimmed();
-        if (piece.isEmpty() && i != pieces.size() - 1)
-            continue;
-        t.terms << piece;
-    }
-    t.text = t.terms.join(u'%');
-    return t;
-}
-
-// Marks every occurrence of each term in yellow, in the letter case of its first occurrence;
-// a term not found in the paragraph is left alone.
-QString highlighted(QString html, const QStringList& terms)
+// Marks the hits of each term in yellow: the first occurrence of a term (a to z compared in
+// upper case, tags included) gives the characters, and every occurrence of them in any case
+// is marked with those characters. A term not found is left alone. Later terms are looked
+// for outside the marks already made: terms such as "a%a%a" would otherwise mark inside the
+// marks, and the page would grow with every term.
+QString highlighted(const QString& html, const QStringList& terms)
 {
     static const QString open = QStringLiteral("<strong style=\"background: yellow;\">");
     static const QString close = QStringLiteral("</strong>");
+    struct Piece {
+        QString text;
+        bool marked;
+    };
+    std::vector<Piece> pieces{{html, false}};
     for (const QString& term : terms) {
         if (term.isEmpty())
             continue;
-        const qsizetype at = UpperAscii(html).indexOf(term);
-        if (at < 0)
+        QString found;
+        for (const Piece& p : pieces) {
+            const qsizetype at = p.marked ? -1 : UpperAscii(p.text).indexOf(term);
+            if (at >= 0) {
+                found = p.text.mid(at, term.size());
+                break;
+            }
+        }
+        if (found.isEmpty())
             continue;
-        const QString found = html.mid(at, term.size());
-        html.replace(found, open + found + close, Qt::CaseInsensitive);
+        std::vector<Piece> next;
+        for (Piece& p : pieces) {
+            if (p.marked) {
+                next.push_back(std::move(p));
+                continue;
+            }
+            qsizetype from = 0;
+            for (qsizetype at = p.text.indexOf(found, 0, Qt::CaseInsensitive); at >= 0;
+                 at = p.text.indexOf(found, from, Qt::CaseInsensitive)) {
+                if (at > from)
+                    next.push_back({p.text.mid(from, at - from), false});
+                next.push_back({open + found + close, true});
+                from = at + found.size();
+            }
+            if (from < p.text.size())
+                next.push_back({p.text.mid(from), false});
+        }
+        pieces = std::move(next);
     }
-    return html;
+    QString out;
+    for (const Piece& p : pieces)
+        out += p.text;
+    return out;
 }
 
 // ---- The query ----
@@ -540,7 +541,8 @@ QString Favoritos(PageContext ctx, const QString& p_texto, bool p_pesq_num, int 
 
             // The filter text, normalised as the search does it.
             const bool text = !typed.isEmpty();
-            const Terms terms = text ? splitTerms(normalisedText(typed)) : Terms{};
+            const SearchTerms terms =
+                text ? SplitSearchTerms(NormalisedSearchText(typed)) : SearchTerms{};
 
             // The subject filter of the detail screen.
             std::optional<QVariant> subject;

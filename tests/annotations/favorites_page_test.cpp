@@ -231,6 +231,13 @@ TEST(FavoritesPage, HighlightFollowsTheSwitch)
     EXPECT_TRUE(e.contains(mark + QStringLiteral("Deus</strong>")));
     EXPECT_TRUE(e.contains(mark + QStringLiteral("coração</strong>")));
 
+    // A term never marks inside another's mark: a letter given twice is marked once, not in
+    // the words of the marks made for it.
+    e = entry(db.page("FAV", QStringLiteral("o%o")), 0);
+    EXPECT_EQ(e.count(mark), QStringLiteral("O desejo de Deus está inscrito no coração do homem.")
+                                 .count(u'o', Qt::CaseInsensitive));
+    EXPECT_EQ(e.count(QStringLiteral("yellow")), e.count(mark));
+
     db.state.v_realcar = false;
     e = entry(db.page("FAV", QStringLiteral("deus")), 0);
     EXPECT_FALSE(e.contains(mark));
