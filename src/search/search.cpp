@@ -29,33 +29,55 @@ const QString kSeparator =
 
 // ---- The query ----
 
-// A stored text as the search compares it: without the quotation marks « and », a to z
-// upper-cased (the pattern is upper-cased the same way).
+// A stored text as the search compares it: without the quotation marks « and », matched by
+// LIKE, which ignores the case of a to z as the upper-cased comparison does (the pattern is
+// upper-cased already; accented letters are compared as they are, in either form).
 QString matches(const char* column)
 {
-    return QStringLiteral("UPPER(REPLACE(REPLACE(") + QLatin1String(column) +
-           QStringLiteral(", '»', ''), '«', '')) LIKE :pat");
+    return QStringLiteral("REPLACE(REPLACE(") + QLatin1String(column) +
+           QStringLiteral(", '»', ''), '«', '') LIKE :pat");
 }
 
-// A footnote of the paragraph's chapter that the paragraph cites as "(n)".
-QString citedNote(const char* alias)
+// `alias` is a footnote of the paragraph's chapter.
+QString inChapter(const char* alias)
 {
     const QString n = QLatin1String(alias);
     return n + QStringLiteral(".PAR_CODIGO = D.PAR_CODIGO AND ") + n +
            QStringLiteral(".SEC_CODIGO = D.SEC_CODIGO AND ") + n +
-           QStringLiteral(".CAP_CODIGO = D.CAP_CODIGO AND instr(D.NUM_DESC_TEXTO, '(' || ") + n +
+           QStringLiteral(".CAP_CODIGO = D.CAP_CODIGO");
+}
+
+// The paragraph cites footnote `alias` as "(n)".
+QString cites(const char* alias)
+{
+    return QStringLiteral("instr(D.NUM_DESC_TEXTO, '(' || ") + QLatin1String(alias) +
            QStringLiteral(".NOT_CODIGO || ')') > 0");
 }
 
 enum class Mode { Number, Contextual, Simple };
 
-// One row per paragraph found, in book order. A paragraph is found by its own texts (the
-// number, or the paragraph text, and in contextual mode its heading, topic and title), or in
-// contextual mode by a footnote of its chapter that it cites. The footnote columns carry the
-// first footnote (by code, text, description) the paragraph cites among those that count for
-// it: any it cites when its own texts match, else the matching ones. Every paragraph comes once,
-// so the page never meets a chapter's footnotes multiplied by its paragraphs.
-QString searchQuery(Mode mode)
+// The terms as bound: ":t1" … for each one that is not empty.
+QStringList termParameters(const SearchTerms& terms)
+{
+    QStringList names;
+    for (const QString& term : terms.terms)
+        if (!term.isEmpty())
+            names << QStringLiteral(":t") + QString::number(names.size() + 1);
+    return names;
+}
+
+// One row per paragraph found, in book order. A paragraph is found by its own texts (its
+// number, or its text and in contextual mode its heading, topic and title), or in contextual
+// mode by a footnote of its chapter that it cites. In contextual mode the footnote columns hold
+// the footnote a context line may show: the first (by code, text, description) the paragraph
+// cites among those that count for it (any it cites when its own texts match, else the
+// matching ones). A footnote line is only shown for a paragraph none of whose paragraph text,
+// heading, topic or title holds a term, so the footnote is looked up for those alone.
+//
+// Written so, the statement never meets a chapter's footnotes multiplied by its paragraphs:
+// the footnotes that match are read once, and the per-paragraph look-up runs for the few
+// paragraphs found through their surroundings only.
+QString searchQuery(Mode mode, const QStringList& termNames)
 {
     QString own;
     switch (mode) {
@@ -74,40 +96,81 @@ QString searchQuery(Mode mode)
     const bool notes = mode != Mode::Simple;
     const bool notesFind = mode == Mode::Contextual;
 
-    QString sql = QStringLiteral(
+    QString sql;
+    if (notesFind)
+        sql += QStringLiteral("WITH M AS MATERIALIZED (SELECT PAR_CODIGO, SEC_CODIGO, "
+                              "CAP_CODIGO, NOT_CODIGO FROM QLX_TB_NOTAS WHERE ") +
+               matches("NOT_DESC_TEXTO") + QStringLiteral(") ");
+    sql += QStringLiteral(
         "SELECT D.*, "
         "CASE WHEN EXISTS (SELECT 1 FROM QLX_TB_FAVORITOS F WHERE F.NUM_CODIGO = D.NUM_CODIGO) "
         "THEN D.NUM_CODIGO ELSE -1 END AS NUM_CODIGO_FAV, "
         "'P' AS MCT_IND, "
-        "CASE WHEN EXISTS (SELECT 1 FROM QLX_TB_MARCADOR_TEXTO M WHERE M.NUM_CODIGO = "
-        "D.NUM_CODIGO AND UPPER(M.MCT_URL) = :mark) THEN D.NUM_CODIGO ELSE -1 END AS "
+        "CASE WHEN EXISTS (SELECT 1 FROM QLX_TB_MARCADOR_TEXTO MK WHERE MK.NUM_CODIGO = "
+        "D.NUM_CODIGO AND UPPER(MK.MCT_URL) = :mark) THEN D.NUM_CODIGO ELSE -1 END AS "
         "NUM_CODIGO_MCT, ");
     if (notes) {
+        // Whether no term occurs in the paragraph text, heading, topic or title.
+        QString noTerm = QStringLiteral("1");
+        if (!termNames.isEmpty()) {
+            QStringList occurs;
+            for (const char* column :
+                 {"D.NUM_DESC_TEXTO", "D.PRG_DESC_TEXTO", "D.TOP_DESC_TEXTO", "D.TIT_DESC_TEXTO"})
+                for (const QString& t : termNames)
+                    occurs << QStringLiteral("instr(UPPER(COALESCE(") + QLatin1String(column) +
+                                  QStringLiteral(", '')), ") + t + QStringLiteral(") > 0");
+            noTerm =
+                QStringLiteral("NOT (") + occurs.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+        }
         sql += QStringLiteral("N.NOT_CODIGO, N.NOT_DESC_TEXTO, N.NOT_DESCRICAO "
                               "FROM QLX_VW_DADOS D LEFT JOIN QLX_TB_NOTAS N ON ") +
-               citedNote("N") +
-               QStringLiteral(" AND N.NOT_CODIGO = (SELECT N1.NOT_CODIGO FROM QLX_TB_NOTAS N1 "
-                              "WHERE ") +
-               citedNote("N1") + QStringLiteral(" AND (") + own;
+               inChapter("N") + QStringLiteral(" AND N.NOT_CODIGO = CASE WHEN ") + noTerm +
+               QStringLiteral(" THEN (SELECT N1.NOT_CODIGO FROM QLX_TB_NOTAS N1 WHERE ") +
+               inChapter("N1") + QStringLiteral(" AND ") + cites("N1") + QStringLiteral(" AND (") +
+               own;
         if (notesFind)
             sql += QStringLiteral(" OR ") + matches("N1.NOT_DESC_TEXTO");
         sql += QStringLiteral(") ORDER BY N1.NOT_CODIGO, N1.NOT_DESC_TEXTO, N1.NOT_DESCRICAO "
-                              "LIMIT 1) ");
+                              "LIMIT 1) END ");
     } else {
         sql += QStringLiteral("NULL AS NOT_CODIGO, NULL AS NOT_DESC_TEXTO, NULL AS NOT_DESCRICAO "
                               "FROM QLX_VW_DADOS D ");
     }
     sql += QStringLiteral("WHERE ") + own;
     if (notesFind)
-        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM QLX_TB_NOTAS N2 WHERE ") +
-               citedNote("N2") + QStringLiteral(" AND ") + matches("N2.NOT_DESC_TEXTO") +
-               QStringLiteral(")");
+        sql += QStringLiteral(" OR EXISTS (SELECT 1 FROM M WHERE ") + inChapter("M") +
+               QStringLiteral(" AND ") + cites("M") + QStringLiteral(")");
     sql += QStringLiteral(" ORDER BY D.PAR_CODIGO, D.SEC_CODIGO, D.CAP_CODIGO, D.ART_CODIGO, "
-                          "D.PRG_CODIGO, D.TOP_CODIGO, D.NUM_CODIGO, N.NOT_CODIGO, "
-                          "N.NOT_DESC_TEXTO, N.NOT_DESCRICAO");
-    if (!notes)
-        sql.replace(QStringLiteral(", N.NOT_CODIGO, N.NOT_DESC_TEXTO, N.NOT_DESCRICAO"), QString());
+                          "D.PRG_CODIGO, D.TOP_CODIGO, D.NUM_CODIGO");
+    if (notes)
+        sql += QStringLiteral(", N.NOT_CODIGO, N.NOT_DESC_TEXTO, N.NOT_DESCRICAO");
     return sql;
+}
+
+// Sets the statement on `q` and binds every value: the number or the pattern, the mark text,
+// the terms.
+void prepare(Query& q, Mode mode, const SearchTerms& terms, const QString& markText)
+{
+    const QStringList names = termParameters(terms);
+    q.Close();
+    q.SetSql(searchQuery(mode, names));
+    if (mode == Mode::Number)
+        q.Bind(QStringLiteral(":num"), terms.text);
+    else
+        q.Bind(QStringLiteral(":pat"),
+               QString(QStringLiteral("%") + terms.text + QStringLiteral("%")));
+    q.Bind(QStringLiteral(":mark"), markText);
+    if (mode != Mode::Simple) {
+        qsizetype i = 0;
+        for (const QString& term : terms.terms)
+            if (!term.isEmpty())
+                q.Bind(names.at(i++), term);
+    }
+}
+
+Mode modeOf(bool number, bool contextual)
+{
+    return number ? Mode::Number : contextual ? Mode::Contextual : Mode::Simple;
 }
 
 // ---- The page ----
@@ -397,6 +460,12 @@ struct Renderer {
 
 } // namespace
 
+void PrepareSearchQuery(Query& q, const QString& p_texto, bool p_pesq_num, bool p_pesq_cntx)
+{
+    const QString markText = NormalisedSearchText(p_texto);
+    prepare(q, modeOf(p_pesq_num, p_pesq_cntx), SplitSearchTerms(markText), markText);
+}
+
 QString NormalisedSearchText(const QString& p_texto)
 {
     QString text = Ajusta_Acentos_windows(QStringLiteral("D"),
@@ -449,49 +518,40 @@ QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
         try {
             const QString markText = NormalisedSearchText(p_texto);
             const SearchTerms terms = SplitSearchTerms(markText);
-            const Mode mode = p_pesq_num       ? Mode::Number
-                              : st.v_pesq_cntx ? Mode::Contextual
-                                               : Mode::Simple;
-
             Query& q = ctx.cnx.FDCons;
-            q.Close();
-            q.SetSql(searchQuery(mode));
-            if (mode == Mode::Number)
-                q.Bind(QStringLiteral(":num"), terms.text);
-            else
-                q.Bind(QStringLiteral(":pat"),
-                       QString(QStringLiteral("%") + terms.text + QStringLiteral("%")));
-            q.Bind(QStringLiteral(":mark"), markText);
+            prepare(q, modeOf(p_pesq_num, st.v_pesq_cntx), terms, markText);
             q.Open();
 
-            QString body;
-            int count = 0;
-            if (q.RecordCount() == 0) {
-                body = kNenhumRegistro;
-            } else {
-                body.reserve(q.RecordCount() * 6000);
-                Renderer r(ctx, terms, markText, p_numero_cont_leit_mrc, p_numero_cont_leit_int);
+            // A paragraph comes once: a row of the number listed just before is skipped. The
+            // count heads the page, so it is taken first, and the rows are then written
+            // straight into the page (a page of megabytes is not copied again).
+            const auto walk = [&q](const auto& list) {
                 std::optional<qint64> listed;
                 for (q.First(); !q.Eof(); q.Next()) {
                     const qint64 number = q.FieldAsInteger(QStringLiteral("NUM_CODIGO"));
                     if (listed && *listed == number)
                         continue;
                     listed = number;
-                    ++count;
-                    r.paragraph(body, q);
+                    list();
                 }
-            }
+            };
+            int count = 0;
+            walk([&count] { ++count; });
 
-            const QString head = ContentPageHead();
-            const QString countLine = QStringLiteral("<i>(Resultados encontrados: ") +
-                                      QString::number(count) + QStringLiteral(")</i><br><br>");
-            const QString blockOpen =
-                ApplyTextSize(TextBlockOpen(QStringLiteral("id_div_pesq")), st.v_tam_letra_web_str);
-            page.reserve(head.size() + blockOpen.size() + countLine.size() + body.size() + 64);
+            const QString& head = ContentPageHead();
+            page.reserve(head.size() + 512 + qsizetype(count) * 8000);
             page += head;
-            page += blockOpen;
-            page += countLine;
-            page += body;
+            page +=
+                ApplyTextSize(TextBlockOpen(QStringLiteral("id_div_pesq")), st.v_tam_letra_web_str);
+            page += QLatin1String("<i>(Resultados encontrados: ");
+            page += QString::number(count);
+            page += QLatin1String(")</i><br><br>");
+            if (count == 0) {
+                page += kNenhumRegistro;
+            } else {
+                Renderer r(ctx, terms, markText, p_numero_cont_leit_mrc, p_numero_cont_leit_int);
+                walk([&] { r.paragraph(page, q); });
+            }
             page += TextBlockClose();
             page += QLatin1String("</body></html>");
         } catch (const std::exception& e) {
@@ -499,9 +559,8 @@ QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
         }
     }
     // The block's size was put in when it was written; a placeholder the book's own text
-    // carries is replaced as on every page.
-    if (page.contains(kTamanhoLetra, Qt::CaseInsensitive))
-        page = ApplyTextSize(page, st.v_tam_letra_web_str);
+    // carries is replaced as on every page (without one the page is not copied).
+    page = ApplyTextSize(page, st.v_tam_letra_web_str);
     rememberedPage = page;
     return page;
 }

@@ -9,6 +9,8 @@
 namespace fidario
 {
 
+class Query;
+
 // The failure text of a search that could not be run; the engine's message follows it.
 inline const QString kFalhaPesquisa =
     QStringLiteral("Não foi possível realizar a pesquisa (Pesq.Texto). Erro: ");
@@ -36,6 +38,10 @@ inline const QString kFalhaPesquisa =
 QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
                  const QString& p_numero_cont_leit_mrc, const QString& p_numero_cont_leit_int,
                  ScreenClass p_frm);
+
+// Sets on `q` the one statement Pesquisa runs for this text and mode, with every value bound
+// (for measurements; the connection must be open).
+void PrepareSearchQuery(Query& q, const QString& p_texto, bool p_pesq_num, bool p_pesq_cntx);
 
 // The search text as the search compares it, which is also the text of its reading marks:
 // accented capitals folded to lower case, surrounding blanks removed, a to z upper-cased, and
