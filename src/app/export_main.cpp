@@ -10,6 +10,7 @@
 #include "pages/index_pages.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
+#include "search/search.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -290,6 +291,48 @@ bool favoritesPage(Context& ctx, const QStringList& args, QString& page)
     return true;
 }
 
+bool searchPage(Context& ctx, const QStringList& args, QString& page)
+{
+    QStringList texts;
+    bool simple = false, plain = false, number = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--simple"))
+            simple = true;
+        else if (a == QLatin1String("--plain"))
+            plain = true;
+        else if (a == QLatin1String("--number"))
+            number = true;
+        else
+            texts << a;
+    }
+    if (texts.size() != 1) {
+        std::fprintf(stderr, "search: expected one search text (quote a text of several words)\n");
+        return false;
+    }
+    bool isNumber = false;
+    texts.first().trimmed().toInt(&isNumber);
+    if (number && !isNumber) {
+        std::fprintf(stderr, "search: --number needs a paragraph number, not '%s'\n",
+                     texts.first().toUtf8().constData());
+        return false;
+    }
+    const QString switches = GetHabilita_MarcaTexto_Assunto(ctx.cnx, ctx.state);
+    if (switches != QLatin1String("Ok")) {
+        std::fprintf(stderr, "%s\n", switches.toUtf8().constData());
+        ++ctx.notices.failures;
+    }
+    // Contextual search and highlighting are on at start-up.
+    ctx.state.v_pesq_cntx = !simple;
+    ctx.state.v_realcar = !plain;
+    page = Pesquisa(PageContext{ctx.cnx, ctx.state, ctx.notices, nullptr}, texts.first(), number,
+                    QString(), QString(), ScreenClass::None);
+    if (page.startsWith(kFalhaPesquisa)) {
+        std::fprintf(stderr, "%s\n", page.toUtf8().constData());
+        ++ctx.notices.failures;
+    }
+    return true;
+}
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
@@ -311,6 +354,13 @@ const std::vector<Command>& commands()
          {},
          contentPage},
         {"note", "PAR SEC CAP NOTE", "a footnote page (0001 0002 0003 007)", {}, notePage},
+        {"search",
+         "TEXT [--simple] [--plain] [--number]",
+         "the results page of a search, contextual and highlighted as at start-up; --simple "
+         "searches the paragraph texts only, --plain leaves the hits unmarked, --number takes "
+         "TEXT as a paragraph number",
+         {QStringLiteral("--simple"), QStringLiteral("--plain"), QStringLiteral("--number")},
+         searchPage},
         {"favorites",
          "FAV|MCT|CLM [--text T [--number]] [--subject CODE]",
          "the favorites (FAV), the marked readings (MCT) or the marked readings to continue "

@@ -1,0 +1,110 @@
+#include "annotations/feature_switches.h"
+#include "core/connections.h"
+#include "core/shared_state.h"
+#include "pages/page_frame.h"
+#include "search/search.h"
+#include "support/book_connections.h"
+#include "support/export_tool.h"
+#include "support/temp_book.h"
+
+#include <gtest/gtest.h>
+
+using namespace fidario;
+using fidario::test::BookConnections;
+using fidario::test::exportTool;
+using fidario::test::ToolRun;
+
+namespace
+{
+
+// The page Pesquisa builds for the text, with the switches of the configuration row.
+QString built(BookConnections& db, const QString& text, bool contextual, bool highlight,
+              bool number)
+{
+    EXPECT_EQ(GetHabilita_MarcaTexto_Assunto(db.cnx, db.state), QStringLiteral("Ok"));
+    db.state.v_pesq_cntx = contextual;
+    db.state.v_realcar = highlight;
+    return Pesquisa(PageContext{db.cnx, db.state, db.notices, nullptr}, text, number, QString(),
+                    QString(), ScreenClass::None);
+}
+
+} // namespace
+
+TEST(SearchExport, PrintsThePageThatPesquisaBuilds)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    struct Case {
+        QStringList args;
+        QString text;
+        bool contextual, highlight, number;
+        int found;
+    };
+    const Case cases[] = {
+        {{"Deus"}, "Deus", true, true, false, 13},
+        {{"Deus", "--simple"}, "Deus", false, true, false, 12},
+        {{"--plain", "jesus % coração"}, "jesus % coração", true, false, false, 1},
+        {{"--number", "1212"}, "1212", true, true, true, 1},
+        {{"' OR 1=1 --", "--simple", "--plain"}, "' OR 1=1 --", false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        const ToolRun r = exportTool(db.book.workDir(), QStringList{"search"} + c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QString page = built(db, c.text, c.contextual, c.highlight, c.number);
+        EXPECT_EQ(r.out, page);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("(Resultados encontrados: %1)").arg(c.found)));
+        EXPECT_EQ(r.out.contains(QStringLiteral("<strong style=\"background: yellow;\">")),
+                  c.highlight && c.found > 0);
+    }
+}
+
+TEST(SearchExport, SwitchesComeFromTheConfigurationRow)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    const ToolRun on = exportTool(db.book.workDir(), {"search", "Deus"});
+    EXPECT_TRUE(on.out.contains(QStringLiteral(".imt\"")));
+    EXPECT_TRUE(on.out.contains(QStringLiteral(".ifa\"")));
+
+    fidario::test::ExecSql(db.book.dbPath(),
+                           QStringLiteral("UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = 0, "
+                                          "CNF_HAB_ASS_SIT = 0 WHERE CNF_CODIGO = 3;"));
+    const ToolRun off = exportTool(db.book.workDir(), {"search", "Deus"});
+    EXPECT_EQ(off.exitCode, 0);
+    EXPECT_FALSE(off.out.contains(QStringLiteral(".imt\"")));
+    EXPECT_FALSE(off.out.contains(QStringLiteral(".ifa\"")));
+    EXPECT_EQ(off.out, built(db, QStringLiteral("Deus"), true, true, false));
+}
+
+TEST(SearchExport, WrongArgumentsExitWithTwo)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    const QList<QStringList> cases = {
+        {"search"},
+        {"search", "--simple"},
+        {"search", "Deus", "Jesus"},
+        {"search", "--bogus", "Deus"},
+        {"search", "--number", "Deus"},
+    };
+    for (const QStringList& args : cases) {
+        const ToolRun r = exportTool(db.book.workDir(), args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("search: ")) ||
+                    r.err.startsWith(QStringLiteral("unknown option")))
+            << r.err.toStdString();
+    }
+}
+
+TEST(SearchExport, AFailedSearchExitsWithOne)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    fidario::test::ExecSql(db.book.dbPath(), QStringLiteral("DROP TABLE QLX_TB_NOTAS;"));
+    const ToolRun r = exportTool(db.book.workDir(), {"search", "Deus"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.startsWith(kFalhaPesquisa)) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("no such table: QLX_TB_NOTAS")));
+}
