@@ -347,9 +347,10 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     Row_Assunto = new QWidget;
     auto* ar = new QHBoxLayout(Row_Assunto);
     ar->setContentsMargins(0, 0, 0, 0);
-    Lbl_Assunto = new FitLabel(QStringLiteral("Assunto:"));
+    Lbl_Assunto = new QLabel(QStringLiteral("Assunto:"));
     Lbl_Assunto->setObjectName(QStringLiteral("Lbl_Assunto"));
     setFontSize(Lbl_Assunto, 16);
+    m_sized << Lbl_Assunto;
     auto* filter = new SubjectFilterCombo;
     // With only "Todos" and "Sem Assunto" there is nothing to choose.
     filter->onOpen = [this] {
@@ -362,6 +363,8 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     Cmb_Assunto = filter;
     Cmb_Assunto->setObjectName(QStringLiteral("Cmb_Assunto"));
     Cmb_Assunto->setAccessibleName(QStringLiteral("Assunto"));
+    setFontSize(Cmb_Assunto, 16);
+    m_sized << Cmb_Assunto;
     connect(Cmb_Assunto, &QComboBox::activated, this, [this] {
         guarded(QStringLiteral("Erro [24]: "), [this] {
             if (Cmb_Assunto->count() > 2)
@@ -1344,6 +1347,19 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
             AtualizaWebBrowser(true, false);
         Rct_Lst_Assunto_Base->setVisible(false);
         m_main.Btn_Sair->setVisible(true);
+        // The subject filter offers the subjects in use: a subject made, attached or detached
+        // meanwhile shows or goes, and the chosen one stays chosen.
+        if (IsFavoritesType(st.v_frm_Tp) && st.v_hab_cad_assunto == QLatin1String("1")) {
+            // Only a subject chosen to filter by is kept; the first entry is no filter.
+            const QVariant chosen =
+                Cmb_Assunto->currentIndex() > 0 ? Cmb_Assunto->currentData() : QVariant();
+            LoadAssuntoNow(st.v_frm_Tp);
+            if (st.v_load_Assunto < 0 && chosen.isValid()) {
+                const int at = Cmb_Assunto->findData(chosen);
+                const QSignalBlocker quiet(Cmb_Assunto);
+                Cmb_Assunto->setCurrentIndex(at >= 0 ? at : 0);
+            }
+        }
         if (st.v_load_Assunto >= 0)
             st.v_load_Assunto = -1;
         Tmr_Posiciona_Num.start();

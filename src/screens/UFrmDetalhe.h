@@ -141,7 +141,7 @@ public:
     QToolButton* Btn_ShowHide_Pnl_Ind = nullptr;
     QWidget* GPL_Pesq = nullptr;
     QWidget* Row_Assunto = nullptr;
-    FitLabel* Lbl_Assunto = nullptr;
+    QLabel* Lbl_Assunto = nullptr;
     QComboBox* Cmb_Assunto = nullptr;
     QLineEdit* Edt_Pesq = nullptr;
     QToolButton* Btn_Limpa_Pesq = nullptr;

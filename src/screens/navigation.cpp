@@ -179,6 +179,9 @@ void TFrmPrincipal::OpenSubjectScreen(const QString& p_fecha_frm_atual)
     // Back to the screen it was opened over, or to the main window.
     st.v_frm_Tp = under ? underType : QString();
     fActiveForm = under;
+    // The screen under it is still open: its opening still runs.
+    if (under)
+        st.v_exec_proc = true;
     if (!under)
         Pnl_WB->setVisible(true);
 }

@@ -6,6 +6,7 @@
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
 #include "online/notice_overlay.h"
+#include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fake_html_view.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -904,5 +907,127 @@ TEST_F(DetailScreenTest, WithoutADesktopServiceNoticesShowOnTheReadingScreen)
                   ASSERT_NE(overlay, nullptr);
                   EXPECT_TRUE(overlay->isVisible());
                   EXPECT_EQ(overlay->text(), QStringLiteral("\"Número 2\" incluído em Favoritos"));
+              });
+}
+
+namespace
+{
+
+// The paragraphs a favorites page lists, by the ids of their entries.
+QList<int> ListedFavorites(const QString& page)
+{
+    QList<int> out;
+    static const QRegularExpression id(QStringLiteral("<div id=\"id_div_visivel_fav_(\\d+)\""));
+    for (auto it = id.globalMatch(page); it.hasNext();)
+        out << it.next().captured(1).toInt();
+    return out;
+}
+
+} // namespace
+
+TEST_F(DetailScreenTest, TheSearchButtonOpensTheTipsAndEnterSearches)
+{
+    WhileOpen(
+        [&] { w->Btn_Pesq->click(); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("PESQ"));
+            EXPECT_EQ(w->st.v_ind, QStringLiteral("P"));
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            EXPECT_EQ(content->lastPage(),
+                      ApplyTextSize(w->st.v_inicio_pesq, w->st.v_tam_letra_web_str));
+            EXPECT_TRUE(s.GPL_Pesq->isVisible());
+            EXPECT_FALSE(s.Row_Assunto->isVisible());
+
+            // One character is not a search.
+            const int loads = content->pages.size();
+            s.Edt_Pesq->setText(QStringLiteral(" a "));
+            AnswerNextBox();
+            QTest::keyClick(s.Edt_Pesq, Qt::Key_Return);
+            EXPECT_EQ(boxes,
+                      QStringList{QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!")});
+            EXPECT_EQ(content->pages.size(), loads);
+
+            // Typing shows the clear button and drops the reading-mark label.
+            s.Edt_Pesq->clear();
+            w->st.v_numero_cont_leit_mrc = QStringLiteral("27");
+            QTest::keyClicks(s.Edt_Pesq, QStringLiteral("Deus"));
+            EXPECT_TRUE(s.Btn_Limpa_Pesq->isVisible());
+            EXPECT_TRUE(w->st.v_numero_cont_leit_mrc.isEmpty());
+            QTest::keyClick(s.Edt_Pesq, Qt::Key_Return);
+            ASSERT_EQ(content->pages.size(), loads + 1);
+            EXPECT_TRUE(content->lastPage().contains(QStringLiteral("(Resultados encontrados: ")));
+            EXPECT_EQ(content->lastPage(), w->st.v_html_det_ultima_cons);
+            EXPECT_EQ(s.v_res_pesq, content->lastPage());
+            EXPECT_EQ(w->st.v_url_det_ultima_cons, QStringLiteral("Deus"));
+            EXPECT_TRUE(w->st.v_pesq_realizada);
+
+            s.Btn_Limpa_Pesq->click();
+            EXPECT_TRUE(s.Edt_Pesq->text().isEmpty());
+            EXPECT_FALSE(s.Btn_Limpa_Pesq->isVisible());
+            EXPECT_EQ(content->pages.size(), loads + 1);
+        });
+}
+
+TEST_F(DetailScreenTest, TheFavoritesListFiltersByTextAndSubject)
+{
+    ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'); "
+                                           "INSERT INTO QLX_TB_FAVORITOS VALUES (2), (3); "
+                                           "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (3, 1)"));
+    w->st.v_hab_cad_assunto = QStringLiteral("1");
+    WhileOpen([&] { w->Btn_Fav->click(); },
+              [&](TFrmDetalhe& s) {
+                  FakeHtmlView* content = fake(s.WB_Cons);
+                  EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("FAV"));
+                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                  EXPECT_EQ(ListedFavorites(content->lastPage()), (QList<int>{2, 3}));
+                  EXPECT_TRUE(s.Row_Assunto->isVisible());
+                  QStringList entries;
+                  for (int i = 0; i < s.Cmb_Assunto->count(); ++i)
+                      entries << s.Cmb_Assunto->itemText(i);
+                  EXPECT_EQ(entries,
+                            (QStringList{QStringLiteral("Todos"), QStringLiteral("Sem Assunto"),
+                                         QStringLiteral("Oração")}));
+                  EXPECT_EQ(s.Cmb_Assunto->currentIndex(), 0);
+
+                  // Choosing a subject lists only its favorites; "Sem Assunto" the others.
+                  s.Cmb_Assunto->setCurrentIndex(2);
+                  Q_EMIT s.Cmb_Assunto->activated(2);
+                  EXPECT_EQ(ListedFavorites(content->lastPage()), QList<int>{3});
+                  s.Cmb_Assunto->setCurrentIndex(1);
+                  Q_EMIT s.Cmb_Assunto->activated(1);
+                  EXPECT_EQ(ListedFavorites(content->lastPage()), QList<int>{2});
+
+                  // A text filters the list; emptying the box lists it whole again.
+                  s.Cmb_Assunto->setCurrentIndex(0);
+                  s.Edt_Pesq->setText(QStringLiteral("99"));
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_Return);
+                  EXPECT_TRUE(ListedFavorites(content->lastPage()).isEmpty());
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_End);
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_Backspace);
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_Backspace);
+                  EXPECT_EQ(ListedFavorites(content->lastPage()), (QList<int>{2, 3}));
+
+                  // Removing a favorite from the list hides its entry.
+                  content->followLink(QStringLiteral("http://2.rfv/"));
+                  EXPECT_EQ(content->scripts.last(), QStringLiteral("ajt_div_visivel_fav(\"2\")"));
+              });
+}
+
+TEST_F(DetailScreenTest, AFilterWithoutSubjectsSaysSoAndTheButtonsWaitForEachOther)
+{
+    w->st.v_hab_cad_assunto = QStringLiteral("1");
+    WhileOpen([&] { w->Btn_Marc_Texto->click(); },
+              [&](TFrmDetalhe& s) {
+                  EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
+                  EXPECT_EQ(s.Lbl_Titulo_Det->text(), QStringLiteral("Leituras Marcadas"));
+                  notifier.shown.clear();
+                  s.Cmb_Assunto->showPopup();
+                  EXPECT_EQ(notices(),
+                            QStringList{QStringLiteral(
+                                "Filtro por Assunto indisponível; Não tem Assunto cadastrado!")});
+                  // The main window's buttons are not taken while a screen is open.
+                  w->Btn_Fav->click();
+                  EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
               });
 }
