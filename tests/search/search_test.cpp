@@ -184,6 +184,14 @@ TEST(Pesquisa, ListsEachParagraphOnceWithTheCitedFootnoteThatFoundIt)
                     .endsWith(QStringLiteral(
                         "00020002000100101212.vnt\">1</a></label>):<p>Cf. Mt 28, 19.</p><br>")));
 
+    // Found by its own text through "_", which the paragraph does not hold as typed: not a
+    // direct hit, so its first cited footnote is shown.
+    page = b.search(QStringLiteral("s_cramentos da"));
+    EXPECT_EQ(paragraphs(page), QList<int>{1212});
+    EXPECT_TRUE(text(page, 1212)
+                    .endsWith(QStringLiteral(
+                        "00020002000100101212.vnt\">1</a></label>):<p>Cf. Mt 28, 19.</p><br>")));
+
     // Found by its own text: once, and a direct hit shows no context.
     page = b.search(QStringLiteral("sacramentos da"));
     EXPECT_EQ(paragraphs(page), QList<int>{1212});
