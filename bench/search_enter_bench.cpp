@@ -1,0 +1,108 @@
+// A search typed in the reading screen: the real main window with the real web engine,
+// offscreen, on the full demo book. The search screen is opened, then a text is searched again
+// and again; each time is taken from Enter in the search box to the results page loaded whole
+// in the view.
+//
+// Usage: search_enter_bench [--runs N] [--icons-served] [TEXT...]   (5 runs of "Deus" and "de" by default)
+
+#include "app/webengine_html_view.h"
+#include "bench_book.h"
+#include "core/UFrmPrincipal.h"
+#include "pages/page_icons.h"
+#include "screens/UFrmDetalhe.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <cstdio>
+#include <vector>
+
+using namespace fidario;
+
+int main(int argc, char** argv)
+{
+    bench::UseOffscreenEngine();
+    WebEngineHtmlView::RegisterScheme();
+    QApplication app(argc, argv);
+
+    int runs = 5;
+    QStringList texts;
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--icons-served"))
+            SetActionIconSource(IconSource::PageScheme);
+        else if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
+            runs = std::max(1, args.at(++i).toInt());
+        else
+            texts << args.at(i);
+    }
+    if (texts.isEmpty())
+        texts = {QStringLiteral("Deus"), QStringLiteral("de")};
+
+    const QString dir = bench::FullBookWorkDir();
+    if (dir.isEmpty()) {
+        std::fprintf(stderr, "search_enter_bench: no demo book\n");
+        return 1;
+    }
+    MainWindowDeps deps;
+    deps.workingDir = dir;
+    deps.viewFactory = [](QWidget* parent) -> std::unique_ptr<HtmlView> {
+        return std::make_unique<WebEngineHtmlView>(parent);
+    };
+    TFrmPrincipal w(deps);
+    int loads = 0;
+    QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
+    w.StartUp();
+    w.show();
+    if (!bench::WaitFor([&] { return loads > 0 && !w.Tmr_Entra_Princ.isActive(); }, 60000)) {
+        std::fprintf(stderr, "search_enter_bench: the window did not start\n");
+        return 1;
+    }
+
+    std::vector<std::vector<double>> ms(texts.size());
+    bool failed = false;
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        int pageLoads = 0;
+        QObject::connect(screen->WB_Cons, &HtmlView::loadFinished, [&] { ++pageLoads; });
+        // The tips page first.
+        bench::WaitFor([&] { return pageLoads > 0; }, 30000);
+        for (int t = 0; t < texts.size() && !failed; ++t) {
+            // One run more than counted: the first warms the engine up for this size.
+            for (int i = 0; i <= runs; ++i) {
+                screen->Edt_Pesq->setText(texts.at(t));
+                const int before = pageLoads;
+                QElapsedTimer timer;
+                timer.start();
+                Q_EMIT screen->Edt_Pesq->returnPressed();
+                if (!bench::WaitFor([&] { return pageLoads > before; }, 60000)) {
+                    failed = true;
+                    break;
+                }
+                if (i > 0)
+                    ms[t].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+        screen->Btn_Voltar->click();
+    });
+    poll.start();
+    w.Btn_Pesq->click();
+    if (!bench::WaitFor([&] { return ran && !w.fActiveForm; }, 600000) || failed) {
+        std::fprintf(stderr, "search_enter_bench: a search did not load\n");
+        return 1;
+    }
+    for (int t = 0; t < texts.size(); ++t)
+        std::printf("search \"%s\": median %.0f ms from Enter to the page loaded (%zu runs)\n",
+                    texts.at(t).toUtf8().constData(), bench::Median(ms[t]), ms[t].size());
+    return 0;
+}
