@@ -1,5 +1,7 @@
 // The real program on the demo book: the real web engine, the real start-up.
 
+#include "annotations/UFrameAssunto.h"
+#include "annotations/UFrmAssuntoFav.h"
 #include "app/webengine_html_view.h"
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
@@ -14,11 +16,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -70,7 +75,7 @@ bool WhileScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
 // The main window with real web-engine views on the full demo book; `views` holds every view
 // made, the index view first.
 struct RealWindow {
-    RealWindow()
+    explicit RealWindow(TempBook::Size size = TempBook::Full) : book(size)
     {
         MainWindowDeps deps;
         deps.workingDir = book.workDir();
@@ -82,7 +87,7 @@ struct RealWindow {
         window = std::make_unique<TFrmPrincipal>(deps);
         window->SetNotifier(&notifier);
     }
-    TempBook book{TempBook::Full};
+    TempBook book;
     std::vector<WebEngineHtmlView*> views;
     RecordingNotifier notifier;
     std::unique_ptr<TFrmPrincipal> window;
@@ -350,6 +355,158 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
         bodies << n.body;
     EXPECT_TRUE(bodies.contains(QStringLiteral("\"Número %1\" apagado de Favoritos").arg(number)))
         << bodies.join(QLatin1Char('|')).toStdString();
+}
+
+// Runs `open`, which opens the subject screen modally, and `body` once its list is in.
+bool WhileSubjectScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
+                            const std::function<void(TFrmAssuntoFav*)>& body)
+{
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmAssuntoFav*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible() || screen->StG_Assunto->rowCount() == 0)
+            return;
+        ran = true;
+        poll.stop();
+        body(screen);
+    });
+    poll.start();
+    open();
+    return WaitFor([&] { return ran && !w.fActiveForm; }, 60000);
+}
+
+bool PageSays(WebEngineHtmlView& view, const QString& text)
+{
+    return WaitFor(
+        [&] {
+            return evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''"))
+                .toString()
+                .contains(text);
+        },
+        30000);
+}
+
+TEST(EndToEnd, ASearchFindsAndMarksAndASubjectFiltersTheFavorites)
+{
+    RealWindow real(TempBook::Small);
+    ASSERT_TRUE(real.book.ok());
+    TFrmPrincipal& w = *real.window;
+    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
+    w.StartUp();
+    w.show();
+    ASSERT_TRUE(
+        WaitFor([&] { return loaded.size() >= 1 && !w.Tmr_Entra_Princ.isActive(); }, 30000));
+    // Both switches on, whatever the book says.
+    w.st.v_hab_cad_assunto = QStringLiteral("1");
+    w.st.v_hab_marca_texto = QStringLiteral("1");
+
+    // A subject made in the subject screen.
+    ASSERT_TRUE(WhileSubjectScreenOpen(
+        w, [&] { w.SpeedButton1->click(); },
+        [&](TFrmAssuntoFav* s) {
+            s->Btn_Novo->click();
+            s->edt_desc->setText(QStringLiteral("Oração"));
+            s->btn_salvar->click();
+            s->Action_FechaOracao->trigger();
+        }));
+
+    // "Deus" found, counted and highlighted; the first result gets the subject (which makes
+    // it a favorite) and the reading mark.
+    int number = 0;
+    bool counted = false, highlighted = false, subjectListed = false, marked = false;
+    ASSERT_TRUE(WhileScreenOpen(
+        w, [&] { w.Btn_Pesq->click(); },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            PageSays(*content, QStringLiteral("Dicas para pesquisa"));
+            screen->Edt_Pesq->setText(QStringLiteral("Deus"));
+            Q_EMIT screen->Edt_Pesq->returnPressed();
+            counted = PageSays(*content, QStringLiteral("Resultados encontrados: "));
+            highlighted =
+                evaluate(*content, QStringLiteral("document.querySelectorAll('strong').length"))
+                    .toInt() > 0;
+            const QString href =
+                evaluate(*content, QStringLiteral("document.querySelector('a[href$=\".ifa\"]')"
+                                                  ".getAttribute('href')"))
+                    .toString();
+            number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
+            evaluate(*content,
+                     QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
+            subjectListed = WaitFor([&] { return !screen->SubjectRows().isEmpty(); }, 10000);
+            if (subjectListed) {
+                screen->SubjectRows().first()->Image1->click();
+                screen->SpBtn_Fechar->click();
+            }
+            // The page comes again with the paragraph a favorite.
+            auto shown = [&](const char* cell) {
+                return evaluate(*content, QStringLiteral("(document.getElementById('%1%2') || "
+                                                         "{style: {}}).style.display")
+                                              .arg(number)
+                                              .arg(QLatin1String(cell)))
+                    .toString();
+            };
+            WaitFor([&] { return shown("_link_rfa") == QLatin1String("block"); }, 30000);
+            evaluate(*content, QStringLiteral("document.getElementById('%1_link_imt')"
+                                              ".querySelector('a').click()")
+                                   .arg(number));
+            marked = WaitFor([&] { return shown("_link_rmt") == QLatin1String("block"); }, 10000);
+            screen->Btn_Voltar->click();
+        }));
+    EXPECT_GT(number, 0);
+    EXPECT_TRUE(counted);
+    EXPECT_TRUE(highlighted);
+    EXPECT_TRUE(subjectListed);
+    EXPECT_TRUE(marked);
+    WaitFor([&] { return w.st.v_Volta_Pra_Princ == QLatin1String("OK"); }, 5000);
+
+    // The marked readings list the search's mark, where the reader stopped.
+    bool stopped = false;
+    ASSERT_TRUE(WhileScreenOpen(
+        w, [&] { w.Btn_Marc_Texto->click(); },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            stopped = PageSays(*content, QStringLiteral("Parei aqui:"));
+            if (!stopped)
+                ADD_FAILURE() << evaluate(*content, QStringLiteral("document.body.innerText"))
+                                     .toString()
+                                     .left(600)
+                                     .toStdString();
+            screen->Btn_Voltar->click();
+        }));
+    EXPECT_TRUE(stopped);
+    WaitFor([&] { return w.st.v_Volta_Pra_Princ == QLatin1String("OK"); }, 5000);
+
+    // The favorites filtered by the subject: the one favorite that carries it.
+    QStringList filter;
+    int listed = -1;
+    ASSERT_TRUE(WhileScreenOpen(
+        w, [&] { w.Btn_Fav->click(); },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            PageSays(*content, QStringLiteral("Resultados encontrados: "));
+            for (int i = 0; i < screen->Cmb_Assunto->count(); ++i)
+                filter << screen->Cmb_Assunto->itemText(i);
+            const int at = static_cast<int>(filter.indexOf(QStringLiteral("Oração")));
+            if (at > 0) {
+                screen->Cmb_Assunto->setCurrentIndex(at);
+                Q_EMIT screen->Cmb_Assunto->activated(at);
+                WaitFor(
+                    [&] {
+                        listed = evaluate(*content,
+                                          QStringLiteral("document.querySelectorAll("
+                                                         "'[id^=\"id_div_visivel_fav_\"]').length"))
+                                     .toInt();
+                        return listed == 1;
+                    },
+                    10000);
+            }
+            screen->Btn_Voltar->click();
+        }));
+    EXPECT_EQ(filter, (QStringList{QStringLiteral("Todos"), QStringLiteral("Sem Assunto"),
+                                   QStringLiteral("Oração")}));
+    EXPECT_EQ(listed, 1);
 }
 
 // The D-Bus helpers running now (a bus started for a program that named none would be one).
