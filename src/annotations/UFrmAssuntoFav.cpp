@@ -146,16 +146,7 @@ QWidget* TFrmAssuntoFav::BuildTitleBar()
     bar->setAttribute(Qt::WA_StyledBackground);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(4, 2, 4, 2);
-    Btn_Voltar = new QToolButton;
-    Btn_Voltar->setObjectName(QStringLiteral("Btn_Voltar"));
-    Btn_Voltar->setText(kVoltar);
-    Btn_Voltar->setIcon(svgIcon(QStringLiteral("voltar")));
-    Btn_Voltar->setIconSize(QSize(22, 22));
-    Btn_Voltar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Btn_Voltar->setAccessibleName(kVoltar);
-    Btn_Voltar->setToolTip(kVoltar);
-    Btn_Voltar->setCursor(Qt::PointingHandCursor);
-    setFontSize(Btn_Voltar, 16);
+    Btn_Voltar = backButton();
     Lbl_Tit_Assunto = new FitLabel(QStringLiteral("Assunto"));
     Lbl_Tit_Assunto->setObjectName(QStringLiteral("Lbl_Tit_Assunto"));
     Lbl_Tit_Assunto->setAlignment(Qt::AlignCenter);

@@ -59,60 +59,6 @@ std::optional<int> numberOf(const QString& text)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-// ---- The filter text ----
-
-// Marks the hits of each term in yellow: the first occurrence of a term (a to z compared in
-// upper case, tags included) gives the characters, and every occurrence of them in any case
-// is marked with those characters. A term not found is left alone. Later terms are looked
-// for outside the marks already made: terms such as "a%a%a" would otherwise mark inside the
-// marks, and the page would grow with every term.
-QString highlighted(const QString& html, const QStringList& terms)
-{
-    static const QString open = QStringLiteral("<strong style=\"background: yellow;\">");
-    static const QString close = QStringLiteral("</strong>");
-    struct Piece {
-        QString text;
-        bool marked;
-    };
-    std::vector<Piece> pieces{{html, false}};
-    for (const QString& term : terms) {
-        if (term.isEmpty())
-            continue;
-        QString found;
-        for (const Piece& p : pieces) {
-            const qsizetype at = p.marked ? -1 : UpperAscii(p.text).indexOf(term);
-            if (at >= 0) {
-                found = p.text.mid(at, term.size());
-                break;
-            }
-        }
-        if (found.isEmpty())
-            continue;
-        std::vector<Piece> next;
-        for (Piece& p : pieces) {
-            if (p.marked) {
-                next.push_back(std::move(p));
-                continue;
-            }
-            qsizetype from = 0;
-            for (qsizetype at = p.text.indexOf(found, 0, Qt::CaseInsensitive); at >= 0;
-                 at = p.text.indexOf(found, from, Qt::CaseInsensitive)) {
-                if (at > from)
-                    next.push_back({p.text.mid(from, at - from), false});
-                next.push_back({open + found + close, true});
-                from = at + found.size();
-            }
-            if (from < p.text.size())
-                next.push_back({p.text.mid(from), false});
-        }
-        pieces = std::move(next);
-    }
-    QString out;
-    for (const Piece& p : pieces)
-        out += p.text;
-    return out;
-}
-
 // ---- The query ----
 
 enum class Mode { Favorites, Marks, MarksAsFavorites };
@@ -227,7 +173,7 @@ struct Renderer {
         const QString kind = q.FieldAsString(QStringLiteral("MCT_IND"));
         QString paragraph = q.FieldAsString(QStringLiteral("NUM_DESCRICAO"));
         if (!highlightTerms.isEmpty())
-            paragraph = highlighted(paragraph, highlightTerms);
+            paragraph = HighlightTerms(paragraph, highlightTerms);
         if (mode == Mode::Marks)
             markEntry(out, q, n, number, kind, paragraph);
         else

@@ -268,16 +268,7 @@ QWidget* TFrmDetalhe::BuildTitleBar()
     grid->setContentsMargins(4, 2, 4, 2);
     grid->setHorizontalSpacing(2);
 
-    Btn_Voltar = new QToolButton;
-    Btn_Voltar->setObjectName(QStringLiteral("Btn_Voltar"));
-    Btn_Voltar->setText(kVoltar);
-    Btn_Voltar->setIcon(svgIcon(QStringLiteral("voltar")));
-    Btn_Voltar->setIconSize(QSize(22, 22));
-    Btn_Voltar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Btn_Voltar->setAccessibleName(kVoltar);
-    Btn_Voltar->setToolTip(kVoltar);
-    Btn_Voltar->setCursor(Qt::PointingHandCursor);
-    setFontSize(Btn_Voltar, 16);
+    Btn_Voltar = backButton();
 
     Lbl_Titulo_Det = new FitLabel;
     Lbl_Titulo_Det->setObjectName(QStringLiteral("Lbl_Titulo_Det"));

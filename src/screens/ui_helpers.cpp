@@ -47,6 +47,22 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
     return b;
 }
 
+QToolButton* backButton()
+{
+    const QString text = QStringLiteral("Voltar");
+    auto* b = new QToolButton;
+    b->setObjectName(QStringLiteral("Btn_Voltar"));
+    b->setText(text);
+    b->setIcon(svgIcon(QStringLiteral("voltar")));
+    b->setIconSize(QSize(22, 22));
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setAccessibleName(text);
+    b->setToolTip(text);
+    b->setCursor(Qt::PointingHandCursor);
+    setFontSize(b, 16);
+    return b;
+}
+
 void setFontSize(QWidget* w, int size)
 {
     if (auto* fit = qobject_cast<FitLabel*>(w)) {

@@ -34,6 +34,9 @@ int fontSize(const QWidget* w);
 void SetLook(QWidget* w, const char* look,
              const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
 
+// The "Voltar" button of a screen's title bar: the arrow and the word.
+QToolButton* backButton();
+
 // A text button of the menus ("A-", "Criar", "Novo Assunto"); screen readers name it by
 // `spoken`, which is also its tooltip when `tip` is set.
 QPushButton* menuButton(const QString& objectName, const QString& text, const QString& spoken,

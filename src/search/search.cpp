@@ -565,4 +565,9 @@ QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
     return page;
 }
 
+QString HighlightTerms(const QString& html, const QStringList& terms)
+{
+    return highlight(html, terms);
+}
+
 } // namespace fidario

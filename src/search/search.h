@@ -58,4 +58,9 @@ struct SearchTerms {
 };
 SearchTerms SplitSearchTerms(const QString& normalised);
 
+// Wraps the hits of each term (as SplitSearchTerms gives them) in `html` in a yellow mark: a
+// term's first occurrence, a to z compared in upper case, gives the characters, and every
+// occurrence of them in any case is marked. A term never marks inside another's mark.
+QString HighlightTerms(const QString& html, const QStringList& terms);
+
 } // namespace fidario
