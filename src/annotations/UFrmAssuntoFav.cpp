@@ -47,19 +47,8 @@ QLabel* label(const QString& name, const QString& text, int size)
 TFrmAssuntoFav::TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* parent)
     : QDialog(parent), m_main(main), m_openForm(openForm)
 {
-    setObjectName(QStringLiteral("FrmAssuntoFav"));
-    setWindowTitle(QStringLiteral("Fidario"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    QWidget* central = SetUpScreen(*this, QStringLiteral("FrmAssuntoFav"), main.styleSheet());
     resize(392, 860);
-    setStyleSheet(main.styleSheet());
-
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("Fundo"));
-    central->setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(central);
     auto* col = new QVBoxLayout(central);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);

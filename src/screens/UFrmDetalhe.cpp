@@ -120,12 +120,8 @@ bool TFrmDetalhe::IsIndexType(const QString& type)
 TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
     : QDialog(parent), m_main(main), st(main.st)
 {
-    setObjectName(QStringLiteral("FrmDetalhe"));
-    setWindowTitle(QStringLiteral("Fidario"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
+    m_background = SetUpScreen(*this, QStringLiteral("FrmDetalhe"), main.styleSheet());
     resize(432, 696);
-    setStyleSheet(main.styleSheet());
 
     for (auto [timer, name, ms] : {std::tuple{&Tmr_Entrada, "Tmr_Entrada", 777},
                                    std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", 3000},
@@ -164,13 +160,7 @@ TFrmDetalhe::~TFrmDetalhe()
 
 void TFrmDetalhe::BuildControls()
 {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("Fundo"));
-    central->setAttribute(Qt::WA_StyledBackground);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(central);
-    auto* stack = new QGridLayout(central);
+    auto* stack = new QGridLayout(m_background);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
 

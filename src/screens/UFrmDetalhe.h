@@ -240,7 +240,8 @@ private:
     std::unique_ptr<HtmlView> m_noteView;
     std::unique_ptr<ViewRecovery> m_contentRecovery;
     std::unique_ptr<ViewRecovery> m_noteRecovery;
-    QString m_shownPage; // the page last handed to the content view
+    QWidget* m_background = nullptr; // the parchment the screen is laid out on
+    QString m_shownPage;             // the page last handed to the content view
     QList<QWidget*> m_sized;
     int m_positionStep = 0;
     QTimer m_positionPause;

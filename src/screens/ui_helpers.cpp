@@ -3,6 +3,7 @@
 #include "core/html_view.h"
 #include "screens/fit_label.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,6 +46,22 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     return b;
+}
+
+QWidget* SetUpScreen(QDialog& screen, const QString& name, const QString& styleSheet)
+{
+    screen.setObjectName(name);
+    screen.setWindowTitle(QStringLiteral("Fidario"));
+    screen.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint);
+    screen.setStyleSheet(styleSheet);
+    auto* background = new QWidget(&screen);
+    background->setObjectName(QStringLiteral("Fundo"));
+    background->setAttribute(Qt::WA_StyledBackground);
+    auto* outer = new QVBoxLayout(&screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background);
+    return background;
 }
 
 QToolButton* backButton()

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -33,6 +34,11 @@ int fontSize(const QWidget* w);
 // ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
 void SetLook(QWidget* w, const char* look,
              const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
+
+// Makes `screen` one of the program's screens: its name, the caption "Fidario", a dialog
+// window that can be maximised, the main window's style sheet, and the parchment background
+// filling it. Returns the background, for the screen's own layout.
+QWidget* SetUpScreen(QDialog& screen, const QString& name, const QString& styleSheet);
 
 // The "Voltar" button of a screen's title bar: the arrow and the word.
 QToolButton* backButton();
