@@ -110,6 +110,11 @@ QString PictureDataUrl(const QString& icon, int size)
 
 } // namespace
 
+QString& TFrmDetalhe::StoredPage()
+{
+    return m_searchDetail ? st.v_html_det_pesq_ultima_cons : st.v_html_det_ultima_cons;
+}
+
 bool TFrmDetalhe::IsIndexType(const QString& type)
 {
     static const QStringList types{QStringLiteral("G"), QStringLiteral("I"), QStringLiteral("T"),
@@ -117,15 +122,19 @@ bool TFrmDetalhe::IsIndexType(const QString& type)
     return types.contains(type);
 }
 
-TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
-    : QDialog(parent), m_main(main), st(main.st)
+TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent, bool searchDetail)
+    : QDialog(parent), m_main(main), st(main.st), m_searchDetail(searchDetail)
 {
-    m_background = SetUpScreen(*this, QStringLiteral("FrmDetalhe"), main.styleSheet());
+    m_background = SetUpScreen(
+        *this, searchDetail ? QStringLiteral("FrmDetalhe_Pesq") : QStringLiteral("FrmDetalhe"),
+        main.styleSheet());
     resize(432, 696);
 
-    for (auto [timer, name, ms] : {std::tuple{&Tmr_Entrada, "Tmr_Entrada", 777},
-                                   std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", 3000},
-                                   std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777}}) {
+    // The search detail screen answers sooner: it reruns its search after every change.
+    for (auto [timer, name, ms] :
+         {std::tuple{&Tmr_Entrada, "Tmr_Entrada", searchDetail ? 1000 : 777},
+          std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", searchDetail ? 555 : 3000},
+          std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", searchDetail ? 555 : 777}}) {
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(ms);
         timer->setParent(this);
@@ -142,6 +151,9 @@ TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent)
     m_positionPause.setParent(this);
     connect(&Tmr_Entrada, &QTimer::timeout, this, &TFrmDetalhe::Tmr_EntradaTimer);
     connect(&Tmr_Posiciona_Num, &QTimer::timeout, this, &TFrmDetalhe::Tmr_Posiciona_NumTimer);
+    Tmr_Atual_WB_Cons.setSingleShot(true);
+    connect(&Tmr_Atual_WB_Cons, &QTimer::timeout, this,
+            [this] { guarded(QStringLiteral("Erro [34]: "), [this] { ExecPesq(); }); });
     connect(&m_positionPause, &QTimer::timeout, this, &TFrmDetalhe::PositionStep);
 
     BuildControls();
@@ -209,7 +221,7 @@ void TFrmDetalhe::BuildControls()
     m_contentRecovery = std::make_unique<ViewRecovery>(
         *WB_Cons, v_exec_click_windows_det, v_exec_click_windows_cont_det,
         [this](const QString& address) { WB_ConsNavigationRequested(address); },
-        [this] { return st.v_html_det_ultima_cons; });
+        [this] { return StoredPage(); });
     m_noteRecovery = std::make_unique<ViewRecovery>(
         *WB_Nota, v_exec_click_windows_nota, v_exec_click_windows_cont_nota,
         [this](const QString& address) { WB_NotaNavigationRequested(address); },
@@ -561,8 +573,12 @@ void TFrmDetalhe::BuildOverlay()
     m_sized << Lbl_Tit_Inclui_Fav;
     SpBtn_Fechar = iconButton(QStringLiteral("SpBtn_Fechar"), QStringLiteral("fechar"),
                               QStringLiteral("Fechar"), 26);
-    connect(SpBtn_Fechar, &QToolButton::clicked, this,
-            [this] { guarded(QStringLiteral("Erro [31]: "), [this] { Fim_ListaAssunto(true); }); });
+    connect(SpBtn_Fechar, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro [31]: "), [this] {
+            // The share panel of a marked search leaves its page as it is.
+            Fim_ListaAssunto(!m_searchDetail || Lbl_Tit_Inclui_Fav->text() != kTituloCompartilhar);
+        });
+    });
     top->addWidget(Btn_Img);
     top->addWidget(Lbl_Tit_Inclui_Fav, 1);
     top->addWidget(SpBtn_Fechar);
@@ -745,8 +761,8 @@ void TFrmDetalhe::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // The kept page is loaded once the window has its size, right after it is shown.
     QTimer::singleShot(0, this, [this] {
-        if (st.v_html_det_ultima_cons != m_shownPage && !st.v_html_det_ultima_cons.isEmpty())
-            LoadContent(st.v_html_det_ultima_cons);
+        if (StoredPage() != m_shownPage && !StoredPage().isEmpty())
+            LoadContent(StoredPage());
     });
 }
 
@@ -758,7 +774,8 @@ void TFrmDetalhe::Tmr_EntradaTimer()
             Pnl_Cab_Menu_Princ->setVisible(false);
             ShowOverlay(kTituloCompartilhar,
                         ApplyTextSize(v_html_wb_nota_comp, st.v_tam_letra_web_str));
-        } else if (st.v_frm_Tp == QLatin1String("PESQ") && !st.v_pesq_realizada) {
+        } else if (st.v_frm_Tp == QLatin1String("PESQ") &&
+                   (m_searchDetail || !st.v_pesq_realizada)) {
             Edt_Pesq->setFocus();
         } else if (QWidget* w = WB_Cons->widget()) {
             w->setFocus();
@@ -774,7 +791,9 @@ void TFrmDetalhe::Pos_Marca_Leitura()
 {
     guarded(QStringLiteral("Erro [49]: "), [this] {
         st.v_pos_marca_leitura = false;
-        WB_Cons->runScript(QStringLiteral("pos_marca_leitura()"));
+        WB_Cons->runScript(m_searchDetail && !v_numero_cont_leit_int.isEmpty()
+                               ? QStringLiteral("pos_marca_leitura_ult()")
+                               : QStringLiteral("pos_marca_leitura()"));
     });
 }
 
@@ -787,6 +806,13 @@ void TFrmDetalhe::Tmr_Posiciona_NumTimer()
         Tmr_Posiciona_Num.setInterval(555);
         Tmr_Posiciona_Num.stop();
         m_positionStep = 1;
+        if (m_searchDetail) {
+            // Scrolled at once, without the pauses.
+            PositionStep();
+            m_positionPause.stop();
+            m_positionStep = 0;
+            return;
+        }
         m_positionPause.start();
     } catch (...) {
         m_positionStep = 0;
@@ -819,7 +845,7 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
 {
     guarded(QStringLiteral("Erro [45]: "), [&] {
         // While an integral-reading screen closes, links are not taken.
-        if (st.v_Volta_Pra_Det != QLatin1String("OK"))
+        if (!m_searchDetail && st.v_Volta_Pra_Det != QLatin1String("OK"))
             return;
         if (address.trimmed().isEmpty()) {
             m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
@@ -829,15 +855,17 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
         // Whatever happens, the navigation is stopped and the view takes clicks again.
         struct Restore {
             HtmlView* view;
+            bool stop;
             ~Restore()
             {
                 try {
-                    view->stop();
+                    if (stop)
+                        view->stop();
                     view->setEnabled(true);
                 } catch (...) {
                 }
             }
-        } restore{WB_Cons};
+        } restore{WB_Cons, !m_searchDetail};
 
         // After a favorite or mark changed, the view goes back to its paragraph.
         bool scrollBack = false;
@@ -853,9 +881,12 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             }
         } scroll{scrollBack, Tmr_Posiciona_Num};
 
-        const ReceivedAddress received = receiveAddress(address);
+        const ReceivedAddress received = receiveAddress(address, !m_searchDetail);
         v_flag = received.tail;
-        const std::optional<LinkCode> code = contentViewLinkCode(received.tail);
+        std::optional<LinkCode> code = contentViewLinkCode(received.tail);
+        // A marked search's own mark goes as its marked readings go.
+        if (m_searchDetail && code == LinkCode::rmt)
+            code = LinkCode::rmm;
         if (!code)
             return;
         const QString& d = received.address;
@@ -864,11 +895,10 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             WB_Cons->runScript(QStringLiteral("hab_dica()"));
             break;
         case LinkCode::clm:
-            m_main.Toast(QStringLiteral("A continuação de leituras marcadas ainda não está "
-                                        "disponível nesta versão."),
-                         3);
+            ContinueMarkedReading(d);
             break;
         case LinkCode::lti:
+            scrollBack = m_searchDetail;
             m_main.Toast(
                 QStringLiteral("A leitura integral ainda não está disponível nesta versão."), 3);
             break;
@@ -933,8 +963,8 @@ void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
     v_num_pos_wb = n;
     const QString script = QStringLiteral("(\"") + n + QStringLiteral("\")");
     if (code == LinkCode::ifv) {
-        const QString result =
-            InsereFav(m_main.cnx(), st, QString(), n, QStringLiteral("FAV"), QString());
+        const QString result = InsereFav(m_main.cnx(), st, QString(), n, QStringLiteral("FAV"),
+                                         m_searchDetail ? QStringLiteral("P") : QString());
         if (result != QLatin1String("Ok")) {
             m_main.Toast(result, 3);
             return;
@@ -944,7 +974,10 @@ void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
                               ? QStringLiteral("\" incluído em Favoritos (sem assunto)")
                               : QStringLiteral("\" incluído em Favoritos")),
                      3);
-        WB_Cons->runScript(QStringLiteral("ajt_img_fav") + script);
+        if (m_searchDetail)
+            RefreshSearchSoon();
+        else
+            WB_Cons->runScript(QStringLiteral("ajt_img_fav") + script);
         return;
     }
     const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), QString(), n,
@@ -954,13 +987,18 @@ void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
         return;
     }
     m_main.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado de Favoritos"), 3);
+    if (m_searchDetail) {
+        RefreshSearchSoon();
+        return;
+    }
     WB_Cons->runScript(QStringLiteral("ajt_img_fav") + script);
     WB_Cons->runScript(QStringLiteral("ajt_div_visivel_fav") + script);
 }
 
 void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
 {
-    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, st.v_ind);
+    const QString kind = m_searchDetail ? QStringLiteral("P") : st.v_ind;
+    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, kind);
     if (!mark)
         return;
     const QString n = QString::number(mark->number);
@@ -968,18 +1006,21 @@ void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
     const QString script = QStringLiteral("ajt_img_mct(\"") + n + QStringLiteral("\")");
     if (code == LinkCode::rmt) {
         const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), mark->markKey, n,
-                                         QStringLiteral("MCT"), st.v_ind);
+                                         QStringLiteral("MCT"), kind);
         if (result != QLatin1String("Ok")) {
             m_main.Toast(result, 3);
             return;
         }
         m_main.Toast(
             QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""), 3);
-        WB_Cons->runScript(script);
+        if (m_searchDetail)
+            RefreshSearchSoon();
+        else
+            WB_Cons->runScript(script);
         return;
     }
     const QString result =
-        InsereFav(m_main.cnx(), st, mark->markKey, n, QStringLiteral("MCT"), st.v_ind);
+        InsereFav(m_main.cnx(), st, mark->markKey, n, QStringLiteral("MCT"), kind);
     if (result != QLatin1String("Ok")) {
         m_main.Toast(result, 3);
         return;
@@ -990,13 +1031,24 @@ void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
                           ? QStringLiteral("\" (sem assunto)")
                           : QStringLiteral("\"")),
                  3);
+    if (m_searchDetail) {
+        RefreshSearchSoon();
+        return;
+    }
     Apaga_Ultimo_Num_Leit_Marcada(n);
     WB_Cons->runScript(script);
 }
 
 void TFrmDetalhe::MarkedReadingLink(const QString& address)
 {
-    const std::optional<MarkedReadingLinkFields> mark = decodeMarkedReadingLink(address);
+    std::optional<MarkedReadingLinkFields> mark;
+    if (m_searchDetail) {
+        // Every mark of this screen is the search's own.
+        if (const std::optional<MarkLinkFields> own = decodeMarkLink(address, u"P"))
+            mark = MarkedReadingLinkFields{QStringLiteral("P"), own->number, own->markKey, false};
+    } else {
+        mark = decodeMarkedReadingLink(address);
+    }
     if (!mark)
         return;
     const QString n = QString::number(mark->number);
@@ -1009,11 +1061,56 @@ void TFrmDetalhe::MarkedReadingLink(const QString& address)
     }
     m_main.Toast(QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""),
                  3);
+    if (m_searchDetail) {
+        RefreshSearchSoon();
+        return;
+    }
     // On the marked-readings page the whole entry goes; elsewhere the icon turns.
     WB_Cons->runScript((st.v_frm_Tp == QLatin1String("MCT")
                             ? QStringLiteral("ajt_div_visivel_mct(\"")
                             : QStringLiteral("ajt_img_mct(\"")) +
                        n + QStringLiteral("\")"));
+}
+
+void TFrmDetalhe::RefreshSearchSoon()
+{
+    Tmr_Atual_WB_Cons.start();
+}
+
+void TFrmDetalhe::ContinueMarkedReading(const QString& address)
+{
+    const std::optional<ContinueReadingLinkFields> mark =
+        decodeContinueReadingLink(address, !m_searchDetail);
+    if (!mark)
+        return;
+    if (mark->kind != QLatin1String("P") || m_searchDetail) {
+        m_main.Toast(QStringLiteral("A continuação de leituras marcadas ainda não está "
+                                    "disponível nesta versão."),
+                     3);
+        return;
+    }
+    // A marked search opens again in the search detail screen, at its mark.
+    const QString number = QString::number(mark->number);
+    st.v_ind_cont_leit = mark->kind;
+    v_numero_cont_leit_mrc = number;
+    st.v_numero_cont_leit_mrc = number;
+    st.v_url_cont_leit = mark->markKey;
+    st.v_fecha_frm_atual_cont_leit = st.v_ind;
+    st.v_tp_ind_orig = mark->kind;
+    v_num_pos_wb = number;
+    st.v_pos_marca_leitura = true;
+    m_main.FormOpen(ScreenClass::TFrmDetalhe_Pesq, QString(), QStringLiteral("PESQ"),
+                    QStringLiteral("Pesquisa de Leitura Marcada"), mark->markKey,
+                    QStringLiteral("PESQ"), number, v_numero_cont_leit_int);
+    // Back on the marked-readings list: its page again, the mark where it now is.
+    st.v_Ultimo_Num_Leit_Marcada = number;
+    const QString page =
+        Favoritos(m_main.Pages(), QString(), false, 0, QStringLiteral("MCT"), number,
+                  v_numero_cont_leit_int, ScreenClass::None, st.v_tp_ind_orig, this);
+    if (!page.isEmpty()) {
+        st.v_html_det_ultima_cons = page;
+        LoadContent(page);
+    }
 }
 
 void TFrmDetalhe::Apaga_Ultimo_Num_Leit_Marcada(const QString& p_num)
@@ -1063,14 +1160,15 @@ void TFrmDetalhe::SubjectListLink(LinkCode code, const QString& address)
         ListaAssunto(n, QString(), SubjectListTitle(code), QStringLiteral("FAV"), QString());
         return;
     }
-    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, st.v_ind);
+    const QString kind = m_searchDetail ? QStringLiteral("P") : st.v_ind;
+    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, kind);
     if (!mark)
         return;
     const QString n = QString::number(mark->number);
     Lbl_Var_Num_Lista_Ass->setText(n);
     Lbl_Var_Url_Lista_Ass->setText(mark->markKey);
     v_num_pos_wb = n;
-    ListaAssunto(n, mark->markKey, SubjectListTitle(code), QStringLiteral("MCT"), st.v_ind);
+    ListaAssunto(n, mark->markKey, SubjectListTitle(code), QStringLiteral("MCT"), kind);
 }
 
 void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const QString& p_titulo,
@@ -1208,8 +1306,8 @@ void TFrmDetalhe::Btn_Novo_AssuntoClick()
     }
     // The subjects are made in their own screen; back here the list is read again.
     m_main.FormOpen(ScreenClass::TFrmAssuntoFav, QString(), QStringLiteral("ASS"),
-                    QStringLiteral("Assunto"), QString(), QStringLiteral("ASS"), QString(),
-                    QString());
+                    QStringLiteral("Assunto"), QString(),
+                    m_searchDetail ? QString() : QStringLiteral("ASS"), QString(), QString());
     v_btn_faz_novo_ass = false;
     Btn_Novo_Assunto->setText(QStringLiteral("Atualiza Lista"));
     Btn_Novo_Assunto->setAccessibleName(Btn_Novo_Assunto->text());
@@ -1317,7 +1415,8 @@ void TFrmDetalhe::ShowOverlay(const QString& title, const QString& notePage)
 void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
 {
     guarded(QStringLiteral("Erro [48]: "), [&] {
-        st.v_fecha_nt = true;
+        if (!m_searchDetail)
+            st.v_fecha_nt = true;
         st.v_pos_marca_leitura = false;
         if (!Lst_Assunto->isHidden()) {
             if (Edt_Pesq->text().startsWith(QLatin1String("Pesquisa de Leitura Marcada: ")))
@@ -1358,6 +1457,13 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
 void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
 {
     try {
+        if (m_searchDetail) {
+            if (p_html_pronto)
+                LoadContent(StoredPage());
+            else
+                guarded(QStringLiteral("Erro [34]: "), [this] { ExecPesq(); });
+            return;
+        }
         if (p_html_pronto && !IsIndexType(st.v_ind)) {
             LoadContent(st.v_html_det_ultima_cons);
             return;
@@ -1406,6 +1512,11 @@ void TFrmDetalhe::ExecPesq()
 {
     guarded(QStringLiteral("Erro [26]: "), [this] {
         const QString text = Edt_Pesq->text().trimmed();
+        if (m_searchDetail) {
+            ShowResult(Pesquisa(m_main.Pages(), text, false, v_numero_cont_leit_mrc,
+                                v_numero_cont_leit_int, ScreenClass::TFrmDetalhe_Pesq));
+            return;
+        }
         if (text.size() < 2) {
             m_main.notices().MessageBox(
                 QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!"));
@@ -1439,7 +1550,7 @@ void TFrmDetalhe::ShowResult(const QString& page)
     if (page.isEmpty())
         return;
     v_res_pesq = page;
-    st.v_html_det_ultima_cons = page;
+    StoredPage() = page;
     WB_Cons->setVisible(true);
     LoadContent(page);
 }
@@ -1509,10 +1620,9 @@ void TFrmDetalhe::StepTextSize(bool larger)
             for (QWidget* w : std::as_const(m_sized))
                 setFontSize(w, fontSize(w) + step);
             // The kept pages come back at the new size when they are loaded again.
-            st.v_html_det_ultima_cons =
-                WithBlockSize(st.v_html_det_ultima_cons, QStringLiteral("id_div_pesq"), size);
-            if (m_shownPage.size() == st.v_html_det_ultima_cons.size())
-                m_shownPage = st.v_html_det_ultima_cons;
+            StoredPage() = WithBlockSize(StoredPage(), QStringLiteral("id_div_pesq"), size);
+            if (m_shownPage.size() == StoredPage().size())
+                m_shownPage = StoredPage();
             v_html_wb_nota = WithBlockSize(v_html_wb_nota, QStringLiteral("id_div_nota"), size);
             v_html_wb_nota = WithBlockSize(v_html_wb_nota, QStringLiteral("id_div_comp"), size);
         });
@@ -1641,7 +1751,9 @@ void TFrmDetalhe::reject()
 void TFrmDetalhe::Voltar()
 {
     guarded(QStringLiteral("Erro[4]: "), [this] {
-        st.v_Volta_Pra_Princ = QStringLiteral("PEND");
+        // The index waits for the return guard; a marked search returns to its list instead.
+        if (!m_searchDetail)
+            st.v_Volta_Pra_Princ = QStringLiteral("PEND");
         FormClose();
     });
 }
@@ -1655,6 +1767,13 @@ void TFrmDetalhe::FormClose()
     Tmr_Posiciona_Num.stop();
     m_positionPause.stop();
     guarded(QStringLiteral("Erro [27]: "), [this] {
+        if (m_searchDetail) {
+            // Back to the marked-readings list it was opened from, which is still open.
+            st.v_exec_fav_na_load_ass = false;
+            st.v_frm_Tp = QStringLiteral("MCT");
+            m_main.fActiveForm = m_main.fActiveForm_det;
+            return;
+        }
         SetLook(m_main.Btn_Sair, m_main.IndexHeaderShown() ? "btn_sair" : "btn_desce");
         m_main.Btn_Sair->setVisible(true);
         st.v_exec_fav_na_load_ass = false;

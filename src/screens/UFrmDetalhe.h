@@ -45,7 +45,8 @@ class TFrmDetalhe : public QDialog, public FavoritesScreen
 {
     Q_OBJECT
 public:
-    explicit TFrmDetalhe(TFrmPrincipal& main, QWidget* parent = nullptr);
+    // `searchDetail`: the search detail screen (TFrmDetalhe_Pesq) of a marked search.
+    explicit TFrmDetalhe(TFrmPrincipal& main, QWidget* parent = nullptr, bool searchDetail = false);
     ~TFrmDetalhe() override;
 
     // Lays the screen out for its type (the main window's v_frm_Tp): the menu or text-size
@@ -184,6 +185,10 @@ public:
     // Whether the position timer is between its two pauses or in the pause after the scroll.
     bool IsPositioning() const { return m_positionStep != 0; }
 
+    bool IsSearchDetail() const { return m_searchDetail; }
+    // The page this screen keeps: the marked search's for the search detail screen.
+    QString& StoredPage();
+
     // The screen types of pages of paragraphs: the four indexes and the two integral readings.
     static bool IsIndexType(const QString& type);
 
@@ -227,6 +232,9 @@ private:
     void FavoriteLink(LinkCode code, const QString& address);
     void MarkLink(LinkCode code, const QString& address);
     void MarkedReadingLink(const QString& address);
+    void ContinueMarkedReading(const QString& address);
+    // The search detail screen shows a change by running its search again.
+    void RefreshSearchSoon();
     void SubjectListLink(LinkCode code, const QString& address);
     void FilterList(const QString& text);
     void ShowResult(const QString& page);
@@ -236,6 +244,7 @@ private:
 
     TFrmPrincipal& m_main;
     SharedState& st;
+    const bool m_searchDetail;
     std::unique_ptr<HtmlView> m_contentView;
     std::unique_ptr<HtmlView> m_noteView;
     std::unique_ptr<ViewRecovery> m_contentRecovery;
@@ -247,6 +256,18 @@ private:
     QTimer m_positionPause;
     bool m_closing = false;
     bool m_hiddenWhileLoading = false;
+};
+
+// The reading screen of a marked search, opened from the marked-readings list to continue it:
+// its search runs again for every change, and closing it returns to that list.
+class TFrmDetalhe_Pesq : public TFrmDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TFrmDetalhe_Pesq(TFrmPrincipal& main, QWidget* parent = nullptr)
+        : TFrmDetalhe(main, parent, true)
+    {
+    }
 };
 
 } // namespace fidario

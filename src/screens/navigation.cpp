@@ -53,7 +53,9 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
         }
         // A screen of a later version is refused before anything changes: it may be asked
         // for from a screen that stays open.
-        if (aForm != ScreenClass::TFrmDetalhe || !DetailTypeAvailable(p_assunto)) {
+        const bool searchDetail = aForm == ScreenClass::TFrmDetalhe_Pesq;
+        if (!(aForm == ScreenClass::TFrmDetalhe && DetailTypeAvailable(p_assunto)) &&
+            !(searchDetail && p_assunto == QLatin1String("PESQ"))) {
             Toast(QStringLiteral("Esta tela ainda não está disponível nesta versão."), 3);
             return;
         }
@@ -63,7 +65,12 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
 
             std::unique_ptr<TFrmDetalhe> screen;
             try {
-                screen = std::make_unique<TFrmDetalhe>(*this, this);
+                // Over the screen on top (the marked-readings list for a marked search).
+                if (searchDetail)
+                    screen = std::make_unique<TFrmDetalhe_Pesq>(
+                        *this, fActiveForm ? fActiveForm.data() : static_cast<QWidget*>(this));
+                else
+                    screen = std::make_unique<TFrmDetalhe>(*this, this);
             } catch (const std::exception& e) {
                 st.v_exec_proc = false;
                 Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
@@ -75,7 +82,10 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
                 st.v_frm_Tp_origem = p_assunto;
             }
 
-            fActiveForm_det = screen.get();
+            if (searchDetail)
+                fActiveForm_det_pesq = screen.get();
+            else
+                fActiveForm_det = screen.get();
             screen->Lbl_Titulo_Det->setText(p_tit);
             screen->v_numero_cont_leit_mrc = p_numero_cont_leit_mrc;
             screen->v_numero_cont_leit_int = p_numero_cont_leit_int;
@@ -104,12 +114,11 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
             } else if (p_assunto == QLatin1String("PESQ")) {
                 // The tips first; a search text given is searched at once.
                 if (p_pesq.isEmpty())
-                    st.v_html_det_ultima_cons =
-                        ApplyTextSize(st.v_inicio_pesq, st.v_tam_letra_web_str);
+                    screen->StoredPage() = ApplyTextSize(st.v_inicio_pesq, st.v_tam_letra_web_str);
                 else if (p_pesq != QLatin1String("-3333"))
-                    st.v_html_det_ultima_cons =
-                        Pesquisa(Pages(), p_pesq, false, p_numero_cont_leit_mrc,
-                                 st.v_numero_cont_leit_int, ScreenClass::TFrmDetalhe);
+                    screen->StoredPage() = Pesquisa(
+                        Pages(), p_pesq, false, p_numero_cont_leit_mrc, st.v_numero_cont_leit_int,
+                        searchDetail ? aForm : ScreenClass::TFrmDetalhe);
             } else if (p_assunto == QLatin1String("FAV") || p_assunto == QLatin1String("MCT")) {
                 st.v_html_det_ultima_cons = Favoritos(
                     Pages(), p_pesq, !p_pesq.isEmpty(), 0, p_assunto, p_numero_cont_leit_mrc,

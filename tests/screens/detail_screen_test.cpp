@@ -1031,3 +1031,72 @@ TEST_F(DetailScreenTest, AFilterWithoutSubjectsSaysSoAndTheButtonsWaitForEachOth
                   EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
               });
 }
+
+TEST_F(DetailScreenTest, AMarkedSearchContinuesInTheSearchDetailScreenAndReturnsToTheList)
+{
+    // Paragraph 2 marked in a search for "DEUS".
+    ExecSql(book->dbPath(),
+            QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (2, 'DEUS', 'P')"));
+    w->st.v_hab_marca_texto = QStringLiteral("1");
+    WhileOpen(
+        [&] { w->Btn_Marc_Texto->click(); },
+        [&](TFrmDetalhe& list) {
+            FakeHtmlView* listView = fake(list.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !listView->pages.isEmpty(); }, 2000));
+            const QRegularExpressionMatch clm =
+                QRegularExpression(QStringLiteral("href=\"([^\"]*\\.clm[^\"]*)\""))
+                    .match(listView->lastPage());
+            ASSERT_TRUE(clm.hasMatch());
+
+            bool ran = false;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* search = qobject_cast<TFrmDetalhe_Pesq*>(w->fActiveForm.data());
+                if (ran || !search || !search->isVisible())
+                    return;
+                ran = true;
+                poll.stop();
+                FakeHtmlView* content = fake(search->WB_Cons);
+                EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("PESQ"));
+                EXPECT_EQ(search->Lbl_Titulo_Det->text(),
+                          QStringLiteral("Pesquisa de Leitura Marcada"));
+                EXPECT_EQ(search->Edt_Pesq->text(), QStringLiteral("DEUS"));
+                ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                EXPECT_EQ(content->lastPage(), w->st.v_html_det_pesq_ultima_cons);
+                EXPECT_TRUE(content->lastPage().contains(QStringLiteral("Resultados encontrados")));
+
+                // Its mark goes through the search's own link, and the search runs again.
+                const QRegularExpressionMatch rmt =
+                    QRegularExpression(QStringLiteral("id=\"2_link_rmt\"><a href=\"([^\"]*)\""))
+                        .match(content->lastPage());
+                if (!rmt.hasMatch()) {
+                    const qsizetype at = content->lastPage().indexOf(QStringLiteral("2_link_"));
+                    ADD_FAILURE() << content->lastPage().mid(at - 200, 600).toStdString();
+                    search->Btn_Voltar->click();
+                    return;
+                }
+                const int loads = content->pages.size();
+                content->followLink(rmt.captured(1) + QLatin1Char('/'));
+                EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
+                EXPECT_EQ(notices().last(),
+                          QStringLiteral("Apagada \"Leitura Marcada no Número 2\""));
+                EXPECT_TRUE(search->Tmr_Atual_WB_Cons.isActive());
+                EXPECT_TRUE(WaitFor([&] { return content->pages.size() > loads; }, 2000));
+                // One character is a search here.
+                search->Edt_Pesq->setText(QStringLiteral("x"));
+                QTest::keyClick(search->Edt_Pesq, Qt::Key_Return);
+                EXPECT_TRUE(boxes.isEmpty());
+                search->Btn_Voltar->click();
+            });
+            poll.start();
+            listView->followLink(clm.captured(1) + QLatin1Char('/'));
+            EXPECT_TRUE(ran) << "no search detail screen opened";
+            // Back on the list, which is built again.
+            EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
+            EXPECT_EQ(w->fActiveForm, &list);
+            EXPECT_EQ(w->st.v_Volta_Pra_Princ, QStringLiteral("OK"));
+            EXPECT_EQ(listView->lastPage(), w->st.v_html_det_ultima_cons);
+            EXPECT_FALSE(listView->lastPage().contains(QStringLiteral(".clm")));
+        });
+}
