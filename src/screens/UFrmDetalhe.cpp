@@ -193,6 +193,13 @@ void TFrmDetalhe::BuildControls()
     m_contentView = m_main.CreateView(viewBox);
     WB_Cons = m_contentView.get();
     PutViewInBox(*WB_Cons, viewBox, QStringLiteral("WB_Cons"), QStringLiteral("Texto"));
+    // Said in place of a long page while the engine takes it in.
+    Lbl_Carregando = new QLabel(QStringLiteral("Carregando..."));
+    Lbl_Carregando->setObjectName(QStringLiteral("Lbl_Carregando"));
+    Lbl_Carregando->setAlignment(Qt::AlignCenter);
+    setFontSize(Lbl_Carregando, 18);
+    Lbl_Carregando->setVisible(false);
+    viewBox->layout()->addWidget(Lbl_Carregando);
     col->addWidget(viewBox, 1);
     stack->addWidget(page, 0, 0);
 
@@ -743,6 +750,7 @@ void TFrmDetalhe::LoadContent(const QString& page)
     if (page.size() > kLaidOutWholeChars) {
         m_hiddenWhileLoading = true;
         WB_Cons->setVisible(false);
+        Lbl_Carregando->setVisible(true);
     }
     WB_Cons->loadHtml(page);
 }
@@ -751,6 +759,7 @@ void TFrmDetalhe::ShowLoadedContent()
 {
     if (!m_hiddenWhileLoading)
         return;
+    Lbl_Carregando->setVisible(false);
     m_hiddenWhileLoading = false;
     if (!Rct_Lst_Assunto_Base->isVisible())
         WB_Cons->setVisible(true);

@@ -168,6 +168,7 @@ public:
     QFrame* Rectangle3 = nullptr; // holds Btn_Apagar
     QPushButton* Btn_Apagar = nullptr;
     QPushButton* Btn_Sem_Assunto = nullptr;
+    QLabel* Lbl_Carregando = nullptr; // "Carregando..." while a long page comes in
     QLabel* Lbl_Var_Num_Lista_Ass = nullptr;
     QLabel* Lbl_Var_Url_Lista_Ass = nullptr;
 

@@ -612,8 +612,10 @@ TEST_F(DetailScreenTest, ALargePageShowsOnceItHasLoadedWhole)
             ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
             EXPECT_EQ(content->lastPage(), large);
             EXPECT_FALSE(content->visible);
+            EXPECT_TRUE(s.Lbl_Carregando->isVisibleTo(&s));
             content->finishLoad();
             EXPECT_TRUE(content->visible);
+            EXPECT_FALSE(s.Lbl_Carregando->isVisibleTo(&s));
 
             // Loaded behind the note, it stays hidden until the note is closed.
             content->followLink(kNoteLink);
