@@ -138,8 +138,32 @@ bool searchTipsPage(Context& ctx, const QStringList& args, QString& page)
     return true;
 }
 
-bool contentPage(Context& ctx, const QStringList& args, QString& page)
+bool contentPage(Context& ctx, const QStringList& allArgs, QString& page)
 {
+    // --int N: the integral reading with "Continuar daqui:" on N; --mark N: a continued
+    // reading with "Parei aqui:" on N.
+    QStringList args;
+    QString integral;
+    QString mark;
+    for (qsizetype i = 0; i < allArgs.size(); ++i) {
+        const QString& a = allArgs.at(i);
+        if (a != QLatin1String("--int") && a != QLatin1String("--mark")) {
+            args << a;
+            continue;
+        }
+        bool ok = false;
+        const int n = i + 1 < allArgs.size() ? allArgs.at(i + 1).toInt(&ok) : 0;
+        if (!ok || n <= 0) {
+            std::fprintf(stderr, "page: %s needs a paragraph number\n", a.toUtf8().constData());
+            return false;
+        }
+        (a == QLatin1String("--int") ? integral : mark) = QString::number(n);
+        ++i;
+    }
+    if (!integral.isEmpty() && !mark.isEmpty()) {
+        std::fprintf(stderr, "page: --int and --mark do not go together\n");
+        return false;
+    }
     if (args.size() != 2) {
         std::fprintf(stderr, "page: expected a kind and a key\n");
         return false;
@@ -159,8 +183,13 @@ bool contentPage(Context& ctx, const QStringList& args, QString& page)
         std::fprintf(stderr, "%s\n", switches.toUtf8().constData());
         ++ctx.notices.failures;
     }
+    if (!integral.isEmpty())
+        ctx.state.v_ind_cont_leit = QStringLiteral("T");
+    else if (!mark.isEmpty()) {
+        ctx.state.v_ind_cont_leit = kind;
+    }
     page = Consulta_Indice(PageContext{ctx.cnx, ctx.state, ctx.notices, nullptr}, args.at(1),
-                           ScreenClass::None, kind, QString(), QString(), false, false, QString());
+                           ScreenClass::None, kind, mark, integral, false, false, QString());
     return true;
 }
 
@@ -349,9 +378,11 @@ const std::vector<Command>& commands()
          {QStringLiteral("--shown")},
          searchTipsPage},
         {"page",
-         "KIND KEY",
-         "the paragraphs of an entry key; KIND is I, G, A, L, T or S",
-         {},
+         "KIND KEY [--int N|--mark N]",
+         "the paragraphs of an entry key; KIND is I, G, A, L, T or S; --int N: the integral "
+         "reading (T, S) with \"Continuar daqui:\" on N; --mark N: a continued reading with "
+         "\"Parei aqui:\" on N",
+         {QStringLiteral("--int N"), QStringLiteral("--mark N")},
          contentPage},
         {"note", "PAR SEC CAP NOTE", "a footnote page (0001 0002 0003 007)", {}, notePage},
         {"search",

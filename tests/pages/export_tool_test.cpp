@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace fidario;
@@ -217,6 +218,53 @@ TEST(ExportTool, ContentAndNoteArgumentsAreChecked)
     const ToolRun help = exportTool(book.workDir(), {QStringLiteral("--help")});
     EXPECT_TRUE(help.out.contains(QStringLiteral("page   KIND KEY")));
     EXPECT_TRUE(help.out.contains(QStringLiteral("note   PAR SEC CAP NOTE")));
+}
+
+TEST(ExportTool, PrintsReadingsWithTheirMarkers)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
+    state.v_hab_marca_texto = state.v_hab_cad_assunto = QStringLiteral("1");
+    const QString key = QStringLiteral("0000100001000030000000000000000000000000");
+    const PageContext ctx{cnx, state, notices, nullptr};
+    const QString plain = Consulta_Indice(ctx, key, ScreenClass::None, QStringLiteral("T"),
+                                          QString(), QString(), false, false, QString());
+    const QRegularExpressionMatch first =
+        QRegularExpression(QStringLiteral("id=\"id_num(\\d+)\"")).match(plain);
+    ASSERT_TRUE(first.hasMatch());
+    const QString n = first.captured(1);
+
+    struct Case {
+        const char* kind;
+        const char* option;
+        const char* readingKind; // v_ind_cont_leit the page is built under
+        const char* caption;
+    } cases[] = {{"T", "--int", "T", "Continuar daqui:"}, {"G", "--mark", "G", "Parei aqui:"}};
+    for (const Case& c : cases) {
+        state.v_ind_cont_leit = QString::fromLatin1(c.readingKind);
+        const bool integral = qstrcmp(c.option, "--int") == 0;
+        const QString expected = Consulta_Indice(
+            ctx, key, ScreenClass::None, QString::fromLatin1(c.kind), integral ? QString() : n,
+            integral ? n : QString(), false, false, QString());
+        ASSERT_TRUE(expected.contains(QString::fromUtf8(c.caption))) << c.caption;
+        const ToolRun r =
+            exportTool(book.workDir(), {QStringLiteral("page"), QString::fromLatin1(c.kind), key,
+                                        QString::fromLatin1(c.option), n});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, expected) << c.option;
+    }
+
+    for (const QStringList& tail :
+         {QStringList{QStringLiteral("--int")},
+          QStringList{QStringLiteral("--int"), QStringLiteral("x")},
+          QStringList{QStringLiteral("--mark"), QStringLiteral("0")},
+          QStringList{QStringLiteral("--int"), n, QStringLiteral("--mark"), n}}) {
+        const ToolRun r = exportTool(
+            book.workDir(), QStringList{QStringLiteral("page"), QStringLiteral("T"), key} + tail);
+        EXPECT_EQ(r.exitCode, 2) << tail.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 TEST(ExportTool, PrintsAnalyticAndLiturgicalIndexes)
