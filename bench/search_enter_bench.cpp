@@ -3,12 +3,14 @@
 // and again; each time is taken from Enter in the search box to the results page loaded whole
 // in the view.
 //
-// Usage: search_enter_bench [--runs N] [--icons-served] [TEXT...]   (5 runs of "Deus" and "de" by default)
+// Usage: search_enter_bench [--runs N] [--icons-served] [TEXT...]   (5 runs of "Deus" and "de" by
+// default)
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "core/UFrmPrincipal.h"
 #include "pages/page_icons.h"
+#include "real_window.h"
 #include "screens/UFrmDetalhe.h"
 
 #include <QApplication>
@@ -42,25 +44,10 @@ int main(int argc, char** argv)
     if (texts.isEmpty())
         texts = {QStringLiteral("Deus"), QStringLiteral("de")};
 
-    const QString dir = bench::FullBookWorkDir();
-    if (dir.isEmpty()) {
-        std::fprintf(stderr, "search_enter_bench: no demo book\n");
+    bench::RealWindow real;
+    if (!real.Start("search_enter_bench"))
         return 1;
-    }
-    MainWindowDeps deps;
-    deps.workingDir = dir;
-    deps.viewFactory = [](QWidget* parent) -> std::unique_ptr<HtmlView> {
-        return std::make_unique<WebEngineHtmlView>(parent);
-    };
-    TFrmPrincipal w(deps);
-    int loads = 0;
-    QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
-    w.StartUp();
-    w.show();
-    if (!bench::WaitFor([&] { return loads > 0 && !w.Tmr_Entra_Princ.isActive(); }, 60000)) {
-        std::fprintf(stderr, "search_enter_bench: the window did not start\n");
-        return 1;
-    }
+    TFrmPrincipal& w = *real.window;
 
     std::vector<std::vector<double>> ms(texts.size());
     bool failed = false;

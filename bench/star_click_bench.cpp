@@ -8,6 +8,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "core/UFrmPrincipal.h"
+#include "real_window.h"
 #include "screens/UFrmDetalhe.h"
 
 #include <QApplication>
@@ -48,28 +49,10 @@ int main(int argc, char** argv)
     if (at > 0 && at + 1 < args.size())
         clicks = std::max(1, args.at(at + 1).toInt());
 
-    const QString dir = bench::FullBookWorkDir();
-    if (dir.isEmpty()) {
-        std::fprintf(stderr, "star_click_bench: no demo book\n");
+    bench::RealWindow real;
+    if (!real.Start("star_click_bench"))
         return 1;
-    }
-    std::vector<WebEngineHtmlView*> views;
-    MainWindowDeps deps;
-    deps.workingDir = dir;
-    deps.viewFactory = [&views](QWidget* parent) -> std::unique_ptr<HtmlView> {
-        auto v = std::make_unique<WebEngineHtmlView>(parent);
-        views.push_back(v.get());
-        return v;
-    };
-    TFrmPrincipal w(deps);
-    int loads = 0;
-    QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
-    w.StartUp();
-    w.show();
-    if (!bench::WaitFor([&] { return loads > 0 && !w.Tmr_Entra_Princ.isActive(); }, 60000)) {
-        std::fprintf(stderr, "star_click_bench: the window did not start\n");
-        return 1;
-    }
+    TFrmPrincipal& w = *real.window;
 
     std::vector<double> ms;
     int failed = 0;

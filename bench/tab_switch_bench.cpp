@@ -7,6 +7,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "core/UFrmPrincipal.h"
+#include "real_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,26 +32,12 @@ int main(int argc, char** argv)
     if (at > 0 && at + 1 < args.size())
         rounds = std::max(1, args.at(at + 1).toInt());
 
-    const QString dir = bench::FullBookWorkDir();
-    if (dir.isEmpty()) {
-        std::fprintf(stderr, "tab_switch_bench: no demo book\n");
+    bench::RealWindow real;
+    if (!real.Start("tab_switch_bench",
+                    [&] { return !real.window->st.v_html_indice_liturgico.isEmpty(); }))
         return 1;
-    }
-    MainWindowDeps deps;
-    deps.workingDir = dir;
-    deps.viewFactory = [](QWidget* parent) -> std::unique_ptr<HtmlView> {
-        return std::make_unique<WebEngineHtmlView>(parent);
-    };
-    TFrmPrincipal w(deps);
-    int loads = 0;
-    QObject::connect(&w, &TFrmPrincipal::indexPageLoaded, [&] { ++loads; });
-    w.StartUp();
-    w.show();
-    if (!bench::WaitFor([&] { return loads > 0 && !w.st.v_html_indice_liturgico.isEmpty(); },
-                        60000)) {
-        std::fprintf(stderr, "tab_switch_bench: the window did not start\n");
-        return 1;
-    }
+    TFrmPrincipal& w = *real.window;
+    int& loads = real.indexLoads;
 
     struct Tab {
         const char* name;

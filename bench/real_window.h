@@ -1,0 +1,55 @@
+#pragma once
+
+// The real main window for the benchmarks that click through it: real web-engine views, the
+// full demo book, offscreen. Needs fidario_platform.
+
+#include "app/webengine_html_view.h"
+#include "bench_book.h"
+#include "core/UFrmPrincipal.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace fidario::bench
+{
+
+struct RealWindow {
+    std::unique_ptr<TFrmPrincipal> window;
+    std::vector<WebEngineHtmlView*> views; // every view made, the index view first
+    int indexLoads = 0;                    // index pages loaded so far
+
+    // Builds and shows the window; returns once its first index page is in and `ready` holds
+    // (by default: the start-up timer has run). On failure says so under `name` and returns
+    // false.
+    bool Start(const char* name, const std::function<bool()>& ready = {})
+    {
+        const QString dir = FullBookWorkDir();
+        if (dir.isEmpty()) {
+            std::fprintf(stderr, "%s: no demo book\n", name);
+            return false;
+        }
+        MainWindowDeps deps;
+        deps.workingDir = dir;
+        deps.viewFactory = [this](QWidget* parent) -> std::unique_ptr<HtmlView> {
+            auto v = std::make_unique<WebEngineHtmlView>(parent);
+            views.push_back(v.get());
+            return v;
+        };
+        window = std::make_unique<TFrmPrincipal>(deps);
+        QObject::connect(window.get(), &TFrmPrincipal::indexPageLoaded, [this] { ++indexLoads; });
+        window->StartUp();
+        window->show();
+        const auto started = [&] {
+            return indexLoads > 0 && (ready ? ready() : !window->Tmr_Entra_Princ.isActive());
+        };
+        if (!WaitFor(started, 60000)) {
+            std::fprintf(stderr, "%s: the window did not start\n", name);
+            return false;
+        }
+        return true;
+    }
+};
+
+} // namespace fidario::bench
