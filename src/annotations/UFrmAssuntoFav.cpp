@@ -307,23 +307,26 @@ void TFrmAssuntoFav::SlidePanel(const Slide& slide, bool open)
     slide.anim->start();
 }
 
+bool TFrmAssuntoFav::Shown(const Slide& slide)
+{
+    // Shown, and not on its way out.
+    return !slide.panel->isHidden() && !(slide.anim->state() == QAbstractAnimation::Running &&
+                                         slide.anim->direction() == QAbstractAnimation::Backward);
+}
+
 bool TFrmAssuntoFav::FormShown() const
 {
-    return !Pnl_Cad->isHidden() && !(m_form.anim->state() == QAbstractAnimation::Running &&
-                                     m_form.anim->direction() == QAbstractAnimation::Backward);
+    return Shown(m_form);
 }
 
 bool TFrmAssuntoFav::ActionsShown() const
 {
-    return !Pnl_Altera->isHidden() &&
-           !(m_actions.anim->state() == QAbstractAnimation::Running &&
-             m_actions.anim->direction() == QAbstractAnimation::Backward);
+    return Shown(m_actions);
 }
 
 bool TFrmAssuntoFav::MenuShown() const
 {
-    return !Pnl_Menu->isHidden() && !(m_menu.anim->state() == QAbstractAnimation::Running &&
-                                      m_menu.anim->direction() == QAbstractAnimation::Backward);
+    return Shown(m_menu);
 }
 
 void TFrmAssuntoFav::Dim(bool on)

@@ -106,6 +106,7 @@ private:
     QFrame* BuildForm();
     QWidget* BuildContent();
     Slide MakeSlide(QWidget* panel, int height);
+    static bool Shown(const Slide& slide);
     void SlidePanel(const Slide& slide, bool open);
     void Dim(bool on);
     void StepFonts(int step);

@@ -50,18 +50,19 @@ QVariant evaluate(WebEngineHtmlView& view, const QString& script)
     return result;
 }
 
-// Runs `open`, which opens the reading screen modally, and `body` once that screen shows (it is
-// polled from inside the screen's own event loop); `body` closes the screen. True when the
-// screen opened and has closed again.
-bool WhileScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
-                     const std::function<void(TFrmDetalhe*)>& body)
+// Runs `open`, which opens a screen of class `Screen` modally, and `body` once that screen
+// shows and `ready` holds for it (it is polled from inside the screen's own event loop); `body`
+// closes the screen. True when the screen opened and has closed again.
+template <class Screen>
+bool WhileOpen(TFrmPrincipal& w, const std::function<void()>& open,
+               const std::function<bool(Screen*)>& ready, const std::function<void(Screen*)>& body)
 {
     QTimer poll;
     poll.setInterval(20);
     bool ran = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
+        auto* screen = qobject_cast<Screen*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible() || !ready(screen))
             return;
         ran = true;
         poll.stop();
@@ -70,6 +71,14 @@ bool WhileScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
     poll.start();
     open();
     return WaitFor([&] { return ran && !w.fActiveForm; }, 60000);
+}
+
+// The reading screen, as soon as it shows.
+bool WhileScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
+                     const std::function<void(TFrmDetalhe*)>& body)
+{
+    return WhileOpen<TFrmDetalhe>(
+        w, open, [](TFrmDetalhe*) { return true; }, body);
 }
 
 // The main window with real web-engine views on the full demo book; `views` holds every view
@@ -357,24 +366,12 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
         << bodies.join(QLatin1Char('|')).toStdString();
 }
 
-// Runs `open`, which opens the subject screen modally, and `body` once its list is in.
+// The subject screen, once its list is in.
 bool WhileSubjectScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
                             const std::function<void(TFrmAssuntoFav*)>& body)
 {
-    QTimer poll;
-    poll.setInterval(20);
-    bool ran = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmAssuntoFav*>(w.fActiveForm.data());
-        if (ran || !screen || !screen->isVisible() || screen->StG_Assunto->rowCount() == 0)
-            return;
-        ran = true;
-        poll.stop();
-        body(screen);
-    });
-    poll.start();
-    open();
-    return WaitFor([&] { return ran && !w.fActiveForm; }, 60000);
+    return WhileOpen<TFrmAssuntoFav>(
+        w, open, [](TFrmAssuntoFav* s) { return s->StG_Assunto->rowCount() > 0; }, body);
 }
 
 bool PageSays(WebEngineHtmlView& view, const QString& text)
