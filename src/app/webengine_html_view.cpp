@@ -1,6 +1,7 @@
 #include "app/webengine_html_view.h"
 
 #include "pages/page_icons.h"
+#include "pages/page_parts.h"
 
 #include <QColor>
 
@@ -210,10 +211,15 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
                     [this, url, ok] {
                         if (url != m_pageUrl)
                             return; // a newer page is on its way
-                        if (ok)
-                            Q_EMIT loadFinished();
-                        else
+                        if (!ok) {
+                            m_rest.clear();
                             Q_EMIT loadFailed();
+                            return;
+                        }
+                        // The rest of a long page goes in first, so the scripts the screens
+                        // run from now on find the whole page.
+                        sendRest();
+                        Q_EMIT loadFinished();
                     },
                     Qt::QueuedConnection);
             });
@@ -238,12 +244,26 @@ void WebEngineHtmlView::loadHtml(const QString& html)
         return;
     const QUrl previous = m_pageUrl;
     m_pageUrl = QUrl(QStringLiteral("%1://pagina/%2").arg(QLatin1String(kScheme)).arg(++counter));
-    PageServer::Publish(m_pageUrl, html.toUtf8());
+    PageParts parts = SplitLongPage(html);
+    m_rest = std::move(parts.rest);
+    m_restContainer = std::move(parts.container);
+    PageServer::Publish(m_pageUrl, parts.first.toUtf8());
     if (!previous.isEmpty())
         PageServer::Withdraw(previous);
     m_address = m_pageUrl.toString();
     m_loading = true;
     m_page->load(m_pageUrl);
+}
+
+void WebEngineHtmlView::sendRest()
+{
+    // Each part is a task of its own in the page, so the reader can scroll between them.
+    if (!m_page)
+        return;
+    const QString address = m_pageUrl.toString(QUrl::FullyEncoded);
+    for (const QString& part : std::as_const(m_rest))
+        m_page->runJavaScript(AppendPartScript(address, m_restContainer, part));
+    m_rest.clear();
 }
 
 void WebEngineHtmlView::runScript(const QString& script)

@@ -3,6 +3,7 @@
 #include "core/html_view.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -51,12 +52,17 @@ private:
 
     void reportLink(const QUrl& url);
     bool isPendingPage(const QUrl& url) const;
+    void sendRest();
 
     QPointer<QWebEngineView> m_view;
     QPointer<Page> m_page;
     QUrl m_pageUrl;         // address of the page last handed to loadHtml
     bool m_loading = false; // that page has not finished loading yet
     QString m_address;      // what currentAddress reports
+    // A long page comes in parts (pages/page_parts.h): the parts still to append to the block
+    // m_restContainer once its first part has loaded.
+    QStringList m_rest;
+    QString m_restContainer;
 };
 
 } // namespace fidario

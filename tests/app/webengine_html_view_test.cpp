@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace fidario
 {
@@ -111,6 +112,64 @@ TEST_F(WebEngineHtmlViewTest, LoadsAPageOfFourMegabytes)
         Eval(QStringLiteral("document.body.lastElementChild.textContent")).toString(),
         QStringLiteral("%1. A acção do baptismo é o fundamento de toda a vida.").arg(paragraphs));
     EXPECT_EQ(Eval(QStringLiteral("document.body.textContent.indexOf('\\uFFFD')")).toInt(), -1);
+}
+
+// A list page as the search writes it: one block of entries, each closed by the separator.
+QString LongListPage(const QString& tag, int entries)
+{
+    const QString filler(3000, QLatin1Char('a'));
+    QString html = QStringLiteral("<html><head></head><body>   <div id=\"id_div_pesq\" "
+                                  "style=\"font-size: 1em;\"><i>(Resultados encontrados: %1)</i>")
+                       .arg(entries);
+    for (int n = 1; n <= entries; ++n)
+        html += QStringLiteral("<label id=\"id_num%1\"></label><p class=\"%2\">%1. acção %3</p>"
+                               "<div style=\"background: #8b4513; width:100%; height: "
+                               "3px;\"></div><br><br>")
+                    .arg(n)
+                    .arg(tag, filler);
+    return html + QStringLiteral("   </div></body></html>");
+}
+
+QString EntryNumbers(const QVariant& list)
+{
+    return list.toString().left(60) + QStringLiteral("…") + list.toString().right(30);
+}
+
+TEST_F(WebEngineHtmlViewTest, ALongListComesInWholeAndInOrderBeforeTheNextScript)
+{
+    const int entries = 900; // close to 3 MB: handed over in parts
+    // The script a screen runs the moment the page is in already sees every entry, in order.
+    std::optional<QVariant> seen;
+    QObject::connect(&view, &HtmlView::loadFinished, &view, [&] {
+        if (!seen)
+            view.evaluateScript(QStringLiteral("[...document.querySelectorAll('#id_div_pesq > p')]"
+                                               ".map(p => parseInt(p.textContent)).join(',')"),
+                                [&](const QVariant& v) { seen = v; });
+    });
+    view.loadHtml(LongListPage(QStringLiteral("e"), entries));
+    ASSERT_TRUE(WaitFor([&] { return seen.has_value() || failed > 0; }, 30000));
+    ASSERT_TRUE(seen.has_value());
+    const QString numbers = seen->toString();
+    QStringList expected;
+    for (int n = 1; n <= entries; ++n)
+        expected << QString::number(n);
+    EXPECT_EQ(numbers, expected.join(QLatin1Char(','))) << EntryNumbers(numbers).toStdString();
+    // The block is still the body's only child: nothing landed after it.
+    EXPECT_EQ(Eval(QStringLiteral("document.body.children.length")).toInt(), 1);
+
+    // A page loaded the moment a long one is in gets none of its parts.
+    const int before = finished;
+    bool replaced = false;
+    QObject::connect(&view, &HtmlView::loadFinished, &view, [&] {
+        if (!std::exchange(replaced, true))
+            view.loadHtml(LongListPage(QStringLiteral("g"), 3));
+    });
+    view.loadHtml(LongListPage(QStringLiteral("f"), entries));
+    ASSERT_TRUE(WaitFor([&] { return finished > before + 1 || failed > 0; }, 30000));
+    EXPECT_TRUE(NothingMore([&] {
+        return Eval(QStringLiteral("document.querySelectorAll('p').length")).toInt() != 3;
+    }));
+    EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.g').length")).toInt(), 3);
 }
 
 TEST_F(WebEngineHtmlViewTest, ServesTheActionIconsUnderThePageScheme)

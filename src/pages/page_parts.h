@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace fidario
+{
+
+// A long list page (search results, favorites, marked readings) is handed to the web view in
+// parts so the reader sees its first paragraphs at once: the first part is a whole page with
+// the list's first blocks, and the other parts are the following blocks, appended in order to
+// the list's block once that page is in. Put together they give the same document as the
+// page loaded whole.
+struct PageParts
+{
+    QString first;     // a whole page; the page itself when it is not split
+    QString container; // id of the block the other parts go into
+    QStringList rest;  // fragments, in order; empty when the page is not split
+};
+
+// Splits a page whose body is one block (<div id="...">) of entries, each ending with the
+// list's brown separator, at entry boundaries: the first part holds at least firstChars
+// characters of the page, each further part at least partChars (the last may hold less). A
+// page that is shorter than twice firstChars or is not such a list comes back whole.
+PageParts SplitLongPage(const QString& html, qsizetype firstChars = 400'000,
+                        qsizetype partChars = 1'000'000);
+
+// The script that appends a fragment to the block `container` of the page at `pageAddress`;
+// on any other page (a newer one came in meanwhile) it does nothing.
+QString AppendPartScript(const QString& pageAddress, const QString& container,
+                         const QString& fragment);
+
+} // namespace fidario

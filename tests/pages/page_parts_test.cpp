@@ -1,0 +1,99 @@
+#include "pages/page_parts.h"
+
+#include <gtest/gtest.h>
+
+using namespace fidario;
+
+namespace
+{
+
+const QString kSep =
+    QStringLiteral("<div style=\"background: #8b4513; width:100%; height: 3px;\"></div><br><br>");
+const QString kHead = QStringLiteral(
+    "<html><head><style>a{}</style></head><body>   <div id=\"id_div_pesq\" style=\"font-size: "
+    "1em;\"><i>(Resultados encontrados: 9)</i><br><br>");
+const QString kTail = QStringLiteral("   </div></body></html>");
+
+// One list entry of about `size` characters, as the search page (bare) or the favorites
+// page (inside its own visibility block) writes it.
+QString Entry(int n, int size, bool wrapped)
+{
+    QString body = QStringLiteral("<label id=\"id_num%1\"></label><p><b>%1.</b> ").arg(n);
+    body += QString(size, QLatin1Char('x')) + QStringLiteral("</p><table><tr><td></td></tr>"
+                                                             "</table><br><br>") +
+            kSep;
+    if (wrapped)
+        return QStringLiteral("<div id=\"id_div_visivel_fav_%1\" style=\"display: block;\">")
+                   .arg(n) +
+               body + QStringLiteral("</div>");
+    return body;
+}
+
+QString ListPage(int entries, int size, bool wrapped)
+{
+    QString html = kHead;
+    for (int n = 1; n <= entries; ++n)
+        html += Entry(n, size, wrapped);
+    return html + kTail;
+}
+
+TEST(SplitLongPage, CutsAtEntryBoundariesAndPutsTogetherTheSamePage)
+{
+    for (const bool wrapped : {false, true}) {
+        SCOPED_TRACE(wrapped ? "favorites entries" : "search entries");
+        const QString html = ListPage(40, 1000, wrapped);
+        const PageParts parts = SplitLongPage(html, 5000, 8000);
+
+        EXPECT_EQ(parts.container, QStringLiteral("id_div_pesq"));
+        ASSERT_GE(parts.rest.size(), 3);
+        // The first part is a whole page: the head, the first entries, the closing tail.
+        ASSERT_TRUE(parts.first.startsWith(kHead));
+        ASSERT_TRUE(parts.first.endsWith(kTail));
+        const QString firstEntries = parts.first.chopped(kTail.size());
+        EXPECT_GE(firstEntries.size(), 5000);
+        EXPECT_LT(firstEntries.size(), 5000 + Entry(99, 1000, wrapped).size() + kSep.size());
+        EXPECT_EQ(firstEntries + parts.rest.join(QString()) + kTail, html);
+
+        // Every part is whole entries: it starts where an entry starts and ends with one.
+        for (qsizetype i = 0; i < parts.rest.size(); ++i) {
+            const QString& part = parts.rest.at(i);
+            EXPECT_TRUE(part.startsWith(wrapped ? QStringLiteral("<div id=\"id_div_visivel_fav_")
+                                                : QStringLiteral("<label id=\"id_num")))
+                << i;
+            EXPECT_TRUE(part.endsWith(wrapped ? kSep + QStringLiteral("</div>") : kSep)) << i;
+            if (i + 1 < parts.rest.size()) {
+                EXPECT_GE(part.size(), 8000) << i;
+            }
+        }
+        EXPECT_TRUE(parts.rest.last().contains(QStringLiteral("id_num40\"")));
+    }
+}
+
+TEST(SplitLongPage, LeavesWholeWhatIsNotALongList)
+{
+    struct Case
+    {
+        const char* what;
+        QString html;
+    };
+    QString trailing = ListPage(40, 1000, false);
+    trailing.insert(trailing.size() - kTail.size(), QStringLiteral("<p>fim da lista</p>"));
+    QString noBlock = ListPage(40, 1000, false);
+    noBlock.replace(QStringLiteral("<div id=\"id_div_pesq\""), QStringLiteral("<div"));
+    QString noSeparator = ListPage(40, 1000, false);
+    noSeparator.replace(kSep, QStringLiteral("<hr>"));
+    const Case cases[] = {
+        {"short page", ListPage(4, 1000, false)},
+        {"text after the last entry", trailing},
+        {"body without a block id", noBlock},
+        {"no separators", noSeparator},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PageParts parts = SplitLongPage(c.html, 5000, 8000);
+        EXPECT_EQ(parts.first, c.html);
+        EXPECT_TRUE(parts.rest.isEmpty());
+    }
+}
+
+} // namespace
