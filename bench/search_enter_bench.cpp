@@ -50,6 +50,8 @@ int main(int argc, char** argv)
     TFrmPrincipal& w = *real.window;
 
     std::vector<std::vector<double>> ms(texts.size());
+    std::vector<std::vector<double>> whole(texts.size());
+    std::vector<int> entries(texts.size());
     bool failed = false;
     bool ran = false;
     QTimer poll;
@@ -76,8 +78,22 @@ int main(int argc, char** argv)
                     failed = true;
                     break;
                 }
-                if (i > 0)
-                    ms[t].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                const double loaded = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+                // A script runs after the parts still coming: its answer means all are in.
+                auto* view = qobject_cast<WebEngineHtmlView*>(screen->WB_Cons);
+                int count = -1;
+                view->evaluateScript(QStringLiteral("document.querySelectorAll("
+                                                    "'#id_div_pesq label[id^=\"id_num\"]').length"),
+                                     [&](const QVariant& v) { count = v.toInt(); });
+                if (!bench::WaitFor([&] { return count >= 0; }, 60000)) {
+                    failed = true;
+                    break;
+                }
+                if (i > 0) {
+                    ms[t].push_back(loaded);
+                    whole[t].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+                    entries[t] = count;
+                }
             }
         }
         screen->Btn_Voltar->click();
@@ -89,7 +105,9 @@ int main(int argc, char** argv)
         return 1;
     }
     for (int t = 0; t < texts.size(); ++t)
-        std::printf("search \"%s\": median %.0f ms from Enter to the page loaded (%zu runs)\n",
-                    texts.at(t).toUtf8().constData(), bench::Median(ms[t]), ms[t].size());
+        std::printf("search \"%s\": median %.0f ms from Enter to the page loaded, %.0f ms to "
+                    "all %d entries in the page (%zu runs)\n",
+                    texts.at(t).toUtf8().constData(), bench::Median(ms[t]), bench::Median(whole[t]),
+                    entries[t], ms[t].size());
     return 0;
 }

@@ -45,9 +45,8 @@ public:
         // The action icons of the pages: "fidario:icone/NAME.png", which the engine resolves
         // against the page's own address ("fidario://pagina/icone/NAME.png").
         const QString path = job->requestUrl().path();
-        if (path.endsWith(QLatin1String(".png")) &&
-            (path.startsWith(QLatin1String("icone/")) ||
-             path.startsWith(QLatin1String("/icone/")))) {
+        if (path.endsWith(QLatin1String(".png")) && (path.startsWith(QLatin1String("icone/")) ||
+                                                     path.startsWith(QLatin1String("/icone/")))) {
             const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
             const QByteArray png = ActionIconPng(file.chopped(4));
             if (png.isEmpty()) {
@@ -244,25 +243,27 @@ void WebEngineHtmlView::loadHtml(const QString& html)
         return;
     const QUrl previous = m_pageUrl;
     m_pageUrl = QUrl(QStringLiteral("%1://pagina/%2").arg(QLatin1String(kScheme)).arg(++counter));
-    PageParts parts = SplitLongPage(html);
-    m_rest = std::move(parts.rest);
-    m_restContainer = std::move(parts.container);
+    const PageParts parts = SplitLongPage(html);
     PageServer::Publish(m_pageUrl, parts.first.toUtf8());
     if (!previous.isEmpty())
         PageServer::Withdraw(previous);
     m_address = m_pageUrl.toString();
     m_loading = true;
     m_page->load(m_pageUrl);
+    // The scripts that append the rest are made while the engine loads the first part.
+    m_rest.clear();
+    const QString address = m_pageUrl.toString(QUrl::FullyEncoded);
+    for (const QString& part : parts.rest)
+        m_rest << AppendPartScript(address, parts.container, part);
 }
 
 void WebEngineHtmlView::sendRest()
 {
     // Each part is a task of its own in the page, so the reader can scroll between them.
-    if (!m_page)
-        return;
-    const QString address = m_pageUrl.toString(QUrl::FullyEncoded);
-    for (const QString& part : std::as_const(m_rest))
-        m_page->runJavaScript(AppendPartScript(address, m_restContainer, part));
+    if (m_page) {
+        for (const QString& script : std::as_const(m_rest))
+            m_page->runJavaScript(script);
+    }
     m_rest.clear();
 }
 

@@ -20,7 +20,9 @@ namespace fidario
 // Pages are served from memory under a scheme of our own, each load under a fresh address,
 // because the engine's setHtml gives up on pages above about 2 MB. The view never leaves the
 // program's pages: every other navigation is cancelled and, when it is a followed link,
-// reported through navigationRequested. The engine's failed load that follows a cancelled
+// reported through navigationRequested. A long list page is loaded in parts
+// (pages/page_parts.h): loadFinished comes when its first entries are in, and the rest is in
+// before any script run from then on. The engine's failed load that follows a cancelled
 // navigation is not passed on. All three signals are delivered queued.
 class WebEngineHtmlView : public HtmlView
 {
@@ -59,10 +61,9 @@ private:
     QUrl m_pageUrl;         // address of the page last handed to loadHtml
     bool m_loading = false; // that page has not finished loading yet
     QString m_address;      // what currentAddress reports
-    // A long page comes in parts (pages/page_parts.h): the parts still to append to the block
-    // m_restContainer once its first part has loaded.
+    // A long page comes in parts (pages/page_parts.h): the scripts that append the parts
+    // after the first, run once it has loaded.
     QStringList m_rest;
-    QString m_restContainer;
 };
 
 } // namespace fidario

@@ -1,8 +1,5 @@
 #include "pages/page_parts.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 namespace fidario
 {
 
@@ -27,11 +24,104 @@ qsizetype EntryEnd(const QString& html, qsizetype from)
     return end;
 }
 
+// The text as a script's string literal.
 QString JsString(const QString& text)
 {
-    // A one-element JSON array gives a correctly escaped string literal between its brackets.
-    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
+    QString out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case 0x2028: // line ends inside a literal for older script engines
+        case 0x2029:
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16);
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// Where a long list page is cut: the list's block id and the entry boundaries, the last one
+// where the entries end. Empty when the page is not cut.
+struct Cuts {
+    QString container;
+    QList<qsizetype> at;
+};
+
+Cuts FindCuts(const QString& html, qsizetype firstChars, qsizetype partChars)
+{
+    Cuts none;
+    if (html.size() < 2 * firstChars)
+        return none;
+
+    // The body must be one block with an id, closed right before the end of the page.
+    static const QString kBody = QStringLiteral("<body>");
+    static const QString kBlock = QStringLiteral("<div id=\"");
+    const qsizetype body = html.indexOf(kBody);
+    if (body < 0)
+        return none;
+    qsizetype open = body + kBody.size();
+    while (open < html.size() && html.at(open).isSpace())
+        ++open;
+    if (!QStringView(html).mid(open).startsWith(kBlock))
+        return none;
+    const qsizetype idStart = open + kBlock.size();
+    const qsizetype idEnd = html.indexOf(QLatin1Char('"'), idStart);
+    if (idEnd <= idStart)
+        return none;
+
+    // The block closes right before the end of the body, and right after its last entry
+    // (and the visibility block the favorites lists put around each entry).
+    const qsizetype bodyEnd = html.lastIndexOf(QStringLiteral("</body>"));
+    if (bodyEnd < 0 || !QStringView(html).mid(bodyEnd).trimmed().endsWith(u"</html>"))
+        return none;
+    qsizetype close = bodyEnd;
+    while (close > 0 && html.at(close - 1).isSpace())
+        --close;
+    if (!QStringView(html).left(close).endsWith(kEntryClose))
+        return none;
+    close -= kEntryClose.size();
+    while (close > 0 && html.at(close - 1).isSpace())
+        --close;
+    const qsizetype lastSeparator = html.lastIndexOf(kSeparator, close);
+    if (lastSeparator < 0)
+        return none;
+    const QStringView afterLast =
+        QStringView(html)
+            .mid(lastSeparator + kSeparator.size(), close - lastSeparator - kSeparator.size())
+            .trimmed();
+    if (!afterLast.isEmpty() && afterLast != kEntryClose)
+        return none;
+
+    // Entry boundaries, the first one past firstChars, then one past every partChars more,
+    // and the end of the last entry.
+    Cuts cuts;
+    for (qsizetype end = EntryEnd(html, qMax(firstChars, idEnd)); end > 0 && end < close;
+         end = EntryEnd(html, end + partChars))
+        cuts.at << end;
+    if (cuts.at.isEmpty())
+        return none;
+    cuts.at << close;
+    cuts.container = html.mid(idStart, idEnd - idStart);
+    return cuts;
 }
 
 } // namespace
@@ -39,54 +129,21 @@ QString JsString(const QString& text)
 PageParts SplitLongPage(const QString& html, qsizetype firstChars, qsizetype partChars)
 {
     PageParts parts;
-    parts.first = html;
-    if (html.size() < 2 * firstChars)
+    const Cuts cuts = FindCuts(html, firstChars, partChars);
+    if (cuts.at.isEmpty()) {
+        parts.first = html;
         return parts;
-
-    // The body must be one block with an id, closed right before the end of the page.
-    static const QString kBody = QStringLiteral("<body>");
-    static const QString kBlock = QStringLiteral("<div id=\"");
-    const qsizetype body = html.indexOf(kBody);
-    if (body < 0)
-        return parts;
-    qsizetype open = body + kBody.size();
-    while (open < html.size() && html.at(open).isSpace())
-        ++open;
-    if (!QStringView(html).mid(open).startsWith(kBlock))
-        return parts;
-    const qsizetype idStart = open + kBlock.size();
-    const qsizetype idEnd = html.indexOf(QLatin1Char('"'), idStart);
-    if (idEnd <= idStart)
-        return parts;
-    const QString container = html.mid(idStart, idEnd - idStart);
-
-    // Entry boundaries, the first one past firstChars, then one past every partChars more.
-    QList<qsizetype> cuts;
-    qsizetype end = EntryEnd(html, qMax(firstChars, idEnd));
-    while (end > 0) {
-        cuts << end;
-        end = EntryEnd(html, end + partChars);
     }
-    if (cuts.isEmpty())
-        return parts;
-    // Whatever follows the last entry must close the block and the page, else the parts
-    // appended to the block would land after it.
-    qsizetype lastEnd = cuts.last();
-    for (qsizetype next = EntryEnd(html, lastEnd); next > 0; next = EntryEnd(html, next))
-        lastEnd = next;
-    const QString tail = html.mid(lastEnd);
-    if (!tail.trimmed().startsWith(kEntryClose))
-        return parts;
-    if (cuts.last() != lastEnd)
-        cuts << lastEnd;
-    if (cuts.size() < 2)
-        return parts;
-
-    parts.container = container;
-    parts.first = html.left(cuts.first()) + tail;
-    for (qsizetype i = 1; i < cuts.size(); ++i)
-        parts.rest << html.mid(cuts.at(i - 1), cuts.at(i) - cuts.at(i - 1));
+    parts.container = cuts.container;
+    parts.first = html.left(cuts.at.first()) + QStringView(html).mid(cuts.at.last());
+    for (qsizetype i = 1; i < cuts.at.size(); ++i)
+        parts.rest << html.mid(cuts.at.at(i - 1), cuts.at.at(i) - cuts.at.at(i - 1));
     return parts;
+}
+
+bool ComesInParts(const QString& html)
+{
+    return !FindCuts(html, kFirstPartChars, kPartChars).at.isEmpty();
 }
 
 QString AppendPartScript(const QString& pageAddress, const QString& container,

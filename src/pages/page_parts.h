@@ -11,8 +11,7 @@ namespace fidario
 // the list's first blocks, and the other parts are the following blocks, appended in order to
 // the list's block once that page is in. Put together they give the same document as the
 // page loaded whole.
-struct PageParts
-{
+struct PageParts {
     QString first;     // a whole page; the page itself when it is not split
     QString container; // id of the block the other parts go into
     QStringList rest;  // fragments, in order; empty when the page is not split
@@ -22,8 +21,13 @@ struct PageParts
 // list's brown separator, at entry boundaries: the first part holds at least firstChars
 // characters of the page, each further part at least partChars (the last may hold less). A
 // page that is shorter than twice firstChars or is not such a list comes back whole.
-PageParts SplitLongPage(const QString& html, qsizetype firstChars = 400'000,
-                        qsizetype partChars = 1'000'000);
+inline constexpr qsizetype kFirstPartChars = 150'000;
+inline constexpr qsizetype kPartChars = 1'000'000;
+PageParts SplitLongPage(const QString& html, qsizetype firstChars = kFirstPartChars,
+                        qsizetype partChars = kPartChars);
+
+// Whether SplitLongPage, with its usual sizes, splits the page.
+bool ComesInParts(const QString& html);
 
 // The script that appends a fragment to the block `container` of the page at `pageAddress`;
 // on any other page (a newer one came in meanwhile) it does nothing.

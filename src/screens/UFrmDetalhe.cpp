@@ -10,6 +10,7 @@
 #include "pages/content_page.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
+#include "pages/page_parts.h"
 #include "screens/fit_label.h"
 #include "screens/link_protocol.h"
 #include "screens/ui_helpers.h"
@@ -746,8 +747,9 @@ void TFrmDetalhe::LoadContent(const QString& page)
     m_shownPage = page;
     // A large page is laid out once, when it has come in whole, instead of again at every
     // piece the engine has parsed: its view stays hidden until then. On the largest entries
-    // this halves the wait.
-    if (page.size() > kLaidOutWholeChars) {
+    // this halves the wait. Long lists are the exception: they come in parts, the first
+    // small, and hiding the view that holds the previous long list only slows the next.
+    if (page.size() > kLaidOutWholeChars && !ComesInParts(page)) {
         m_hiddenWhileLoading = true;
         WB_Cons->setVisible(false);
         Lbl_Carregando->setVisible(true);

@@ -122,7 +122,8 @@ QString LongListPage(const QString& tag, int entries)
                                   "style=\"font-size: 1em;\"><i>(Resultados encontrados: %1)</i>")
                        .arg(entries);
     for (int n = 1; n <= entries; ++n)
-        html += QStringLiteral("<label id=\"id_num%1\"></label><p class=\"%2\">%1. acção %3</p>"
+        html += QStringLiteral("<label id=\"id_num%1\"></label><p class=\"%2\">%1. acção "
+                               "\"aspas\" \\ barra\nlinha\u2028fim %3</p>"
                                "<div style=\"background: #8b4513; width:100%; height: "
                                "3px;\"></div><br><br>")
                     .arg(n)
@@ -154,6 +155,15 @@ TEST_F(WebEngineHtmlViewTest, ALongListComesInWholeAndInOrderBeforeTheNextScript
     for (int n = 1; n <= entries; ++n)
         expected << QString::number(n);
     EXPECT_EQ(numbers, expected.join(QLatin1Char(','))) << EntryNumbers(numbers).toStdString();
+    // Quotes, backslashes and line ends come through the parts as written.
+    const QString written =
+        QStringLiteral("%1. acção \"aspas\" \\ barra\nlinha\u2028fim aaaa").arg(entries);
+    EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('p')[%1].textContent.slice(0, %2)")
+                       .arg(entries - 1)
+                       .arg(written.size()))
+                  .toString()
+                  .toStdString(),
+              written.toStdString());
     // The block is still the body's only child: nothing landed after it.
     EXPECT_EQ(Eval(QStringLiteral("document.body.children.length")).toInt(), 1);
 

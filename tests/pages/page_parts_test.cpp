@@ -19,8 +19,9 @@ const QString kTail = QStringLiteral("   </div></body></html>");
 QString Entry(int n, int size, bool wrapped)
 {
     QString body = QStringLiteral("<label id=\"id_num%1\"></label><p><b>%1.</b> ").arg(n);
-    body += QString(size, QLatin1Char('x')) + QStringLiteral("</p><table><tr><td></td></tr>"
-                                                             "</table><br><br>") +
+    body += QString(size, QLatin1Char('x')) +
+            QStringLiteral("</p><table><tr><td></td></tr>"
+                           "</table><br><br>") +
             kSep;
     if (wrapped)
         return QStringLiteral("<div id=\"id_div_visivel_fav_%1\" style=\"display: block;\">")
@@ -71,8 +72,7 @@ TEST(SplitLongPage, CutsAtEntryBoundariesAndPutsTogetherTheSamePage)
 
 TEST(SplitLongPage, LeavesWholeWhatIsNotALongList)
 {
-    struct Case
-    {
+    struct Case {
         const char* what;
         QString html;
     };

@@ -624,6 +624,17 @@ TEST_F(DetailScreenTest, ALargePageShowsOnceItHasLoadedWhole)
             EXPECT_FALSE(content->visible);
             s.SpBtn_Fechar->click();
             EXPECT_TRUE(content->visible);
+
+            // A long list comes in parts, its first entries at once: nothing is hidden.
+            QString list = QStringLiteral("<html><body><div id=\"id_div_pesq\">");
+            while (list.size() < 3 * TFrmDetalhe::kLaidOutWholeChars + 1'000'000)
+                list += QStringLiteral("<p>%1</p><div style=\"background: #8b4513; width:100%; "
+                                       "height: 3px;\"></div><br><br>")
+                            .arg(QString(5000, QLatin1Char('y')));
+            list += QStringLiteral("</div></body></html>");
+            s.LoadContent(list);
+            EXPECT_TRUE(content->visible);
+            EXPECT_FALSE(s.Lbl_Carregando->isVisibleTo(&s));
         });
 }
 
