@@ -174,6 +174,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Volta_Pra_PrincTimer);
     connect(&Tmr_Volta_Pra_Detalhe, &QTimer::timeout, this,
             &TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer);
+    connect(&Timer_Fim_Cont_Leit, &QTimer::timeout, this, &TFrmPrincipal::Timer_Fim_Cont_LeitTimer);
 
     ImageList1 = {svgIcon(QStringLiteral("estrela")), svgIcon(QStringLiteral("marcador")),
                   svgIcon(QStringLiteral("assunto")), svgIcon(QStringLiteral("estrela_cheia"))};

@@ -29,6 +29,7 @@ namespace fidario
 {
 
 class FitLabel;
+class TFrmDetalhe;
 class NoticeOverlay;
 class ViewRecovery;
 
@@ -219,6 +220,8 @@ protected:
 private:
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
     void OpenSubjectScreen(const QString& p_fecha_frm_atual);
+    // Shows a reading screen over the main window, filling it, until it closes.
+    void ShowModally(TFrmDetalhe& screen);
     void BuildControls();
     QWidget* BuildHeader();
     QWidget* BuildIndexTabs();
@@ -250,6 +253,8 @@ private:
     // The return guards open again after a screen has closed.
     void Tmr_Volta_Pra_PrincTimer();
     void Tmr_Volta_Pra_DetalheTimer();
+    // Ends a reading chain whose integral reading was still counted as under way.
+    void Timer_Fim_Cont_LeitTimer();
     // Back-key steps; true when the key was consumed.
     bool BackKey();
 

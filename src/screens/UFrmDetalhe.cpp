@@ -43,6 +43,9 @@ namespace
 const QString kVoltar = QStringLiteral("Voltar");
 const QString kTituloNota = QStringLiteral("Nota");
 const QString kTituloCompartilhar = QStringLiteral("Compartilhar por:");
+// A continue-reading or integral-reading link that names no reading this program can open.
+const QString kLeituraInvalida =
+    QStringLiteral("Não foi possível abrir esta leitura: o endereço da leitura é inválido.");
 const QString kCompartilharIndisponivel =
     QStringLiteral("Nesta versão o recurso de compartilhamento está indisponível para Windows!");
 
@@ -113,7 +116,23 @@ QString PictureDataUrl(const QString& icon, int size)
 
 QString& TFrmDetalhe::StoredPage()
 {
-    return m_searchDetail ? st.v_html_det_pesq_ultima_cons : st.v_html_det_ultima_cons;
+    switch (m_mode) {
+    case Mode::SearchDetail:
+        return st.v_html_det_pesq_ultima_cons;
+    case Mode::ContinuousReading:
+        return st.v_html_det_cont_leit_ultima_cons;
+    case Mode::IntegralReading:
+        return st.v_html_det_leit_int_ultima_cons;
+    case Mode::Detail:
+        break;
+    }
+    return st.v_html_det_ultima_cons;
+}
+
+QString& TFrmDetalhe::LastMarked()
+{
+    return m_mode == Mode::IntegralReading ? v_Ultimo_Num_Leit_Marcada
+                                           : st.v_Ultimo_Num_Leit_Marcada;
 }
 
 bool TFrmDetalhe::IsIndexType(const QString& type)
@@ -123,19 +142,37 @@ bool TFrmDetalhe::IsIndexType(const QString& type)
     return types.contains(type);
 }
 
-TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent, bool searchDetail)
-    : QDialog(parent), m_main(main), st(main.st), m_searchDetail(searchDetail)
+TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent, Mode mode)
+    : QDialog(parent), m_main(main), st(main.st), m_mode(mode),
+      m_searchDetail(mode == Mode::SearchDetail),
+      m_readingScreen(mode == Mode::ContinuousReading || mode == Mode::IntegralReading)
 {
-    m_background = SetUpScreen(
-        *this, searchDetail ? QStringLiteral("FrmDetalhe_Pesq") : QStringLiteral("FrmDetalhe"),
-        main.styleSheet());
-    resize(432, 696);
+    struct Timing {
+        const char* name;
+        int entry, refresh, position;
+    };
+    // The search detail screen answers sooner: it reruns its search after every change. The
+    // reading screens never refresh on a timer.
+    const Timing timing = [mode]() -> Timing {
+        switch (mode) {
+        case Mode::SearchDetail:
+            return {"FrmDetalhe_Pesq", 1000, 555, 555};
+        case Mode::ContinuousReading:
+            return {"FrmDetalhe_Cont_Leit_MTC", 777, 777, 555};
+        case Mode::IntegralReading:
+            return {"FrmDetalhe_Leit_Int", 777, 555, 777};
+        case Mode::Detail:
+            break;
+        }
+        return {"FrmDetalhe", 777, 3000, 777};
+    }();
+    m_background = SetUpScreen(*this, QString::fromLatin1(timing.name), main.styleSheet());
+    resize(432, m_readingScreen ? 480 : 696);
 
-    // The search detail screen answers sooner: it reruns its search after every change.
     for (auto [timer, name, ms] :
-         {std::tuple{&Tmr_Entrada, "Tmr_Entrada", searchDetail ? 1000 : 777},
-          std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", searchDetail ? 555 : 3000},
-          std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", searchDetail ? 555 : 777}}) {
+         {std::tuple{&Tmr_Entrada, "Tmr_Entrada", timing.entry},
+          std::tuple{&Tmr_Atual_WB_Cons, "Tmr_Atual_WB_Cons", timing.refresh},
+          std::tuple{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", timing.position}}) {
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(ms);
         timer->setParent(this);
@@ -159,7 +196,9 @@ TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent, bool searchDetail
 
     BuildControls();
     qApp->installEventFilter(this);
-    guarded(QStringLiteral("Erro [28]: "), [this] { Creation(); });
+    guarded(mode == Mode::ContinuousReading ? QStringLiteral("Erro [MCT-1]: ")
+                                            : QStringLiteral("Erro [28]: "),
+            [this] { Creation(); });
 }
 
 TFrmDetalhe::~TFrmDetalhe()
@@ -243,10 +282,15 @@ void TFrmDetalhe::BuildControls()
     });
     connect(WB_Nota, &HtmlView::loadFailed, this, [this] { m_noteRecovery->OnLoadFailed(); });
     connect(WB_Cons, &HtmlView::loadFinished, this, [this] {
+        m_contentLoaded = true;
         guarded(QStringLiteral("Erro [44]: "), [this] {
-            Tmr_Entrada.start();
+            // The reading screens position once, from their entry timer.
+            if (!m_readingScreen)
+                Tmr_Entrada.start();
             m_contentRecovery->OnLoadFinished();
         });
+        for (const QString& script : std::exchange(m_scrollsAfterLoad, {}))
+            WB_Cons->runScript(script);
         ShowLoadedContent();
         Q_EMIT m_main.detailPageLoaded();
     });
@@ -583,8 +627,13 @@ void TFrmDetalhe::BuildOverlay()
                               QStringLiteral("Fechar"), 26);
     connect(SpBtn_Fechar, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro [31]: "), [this] {
-            // The share panel of a marked search leaves its page as it is.
-            Fim_ListaAssunto(!m_searchDetail || Lbl_Tit_Inclui_Fav->text() != kTituloCompartilhar);
+            // The share panel of a marked search leaves its page as it is; so do a note and the
+            // share panel of an integral reading.
+            const QString title = Lbl_Tit_Inclui_Fav->text();
+            const bool refresh = m_mode == Mode::IntegralReading
+                                     ? title != kTituloNota && title != kTituloCompartilhar
+                                     : !m_searchDetail || title != kTituloCompartilhar;
+            Fim_ListaAssunto(refresh);
         });
     });
     top->addWidget(Btn_Img);
@@ -683,13 +732,43 @@ void TFrmDetalhe::Creation()
         Pnl_Cab_Menu_Princ->setVisible(false);
         SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
     }
-    if (st.v_ind.isEmpty())
-        st.v_ind = st.v_exec_cont_leit ? st.v_ind_cont_leit : st.v_ind_tela_ini;
-    m_main.Rct_Fundo_Padrao->setVisible(false);
-    m_main.Pnl_WB->setVisible(true);
     v_html_wb_nota_comp = BuildSharePage();
-    st.v_Ultimo_Num_Leit_Marcada.clear();
-    Tmr_Entrada.start();
+    v_ListaAssunto_criada = false;
+    switch (m_mode) {
+    case Mode::ContinuousReading: {
+        v_numero_cont_leit_mrc = st.v_numero_cont_leit_mrc;
+        v_num_pos_wb = v_numero_cont_leit_mrc;
+        // The marked paragraph shows the icons of a marked one: moving the mark turns them.
+        bool ok = false;
+        const int marked = v_numero_cont_leit_mrc.toInt(&ok);
+        st.v_Ultimo_Num_Leit_Marcada = ok ? QString::number(marked) : QString();
+        Tmr_Entrada.start();
+        // No second continued reading opens until this one has closed and settled.
+        st.v_Volta_Pra_Cont_Leit_Mrc = QStringLiteral("PEND");
+        break;
+    }
+    case Mode::IntegralReading:
+        v_num_pos_wb = v_numero_cont_leit_int;
+        v_numero_cont_leit_int = st.v_numero_cont_leit_int;
+        v_numero_cont_leit_mrc = st.v_numero_cont_leit_mrc;
+        v_Ultimo_Num_Leit_Marcada.clear();
+        // Opened over the screen on top, which gets its page rebuilt when this one closes.
+        m_opener = qobject_cast<TFrmDetalhe*>(m_main.fActiveForm.data());
+        // The main window reads as an integral reading while this screen is open.
+        v_ind_aux = st.v_ind;
+        st.v_ind = QStringLiteral("T");
+        Tmr_Entrada.start();
+        break;
+    case Mode::Detail:
+    case Mode::SearchDetail:
+        if (st.v_ind.isEmpty())
+            st.v_ind = st.v_exec_cont_leit ? st.v_ind_cont_leit : st.v_ind_tela_ini;
+        m_main.Rct_Fundo_Padrao->setVisible(false);
+        m_main.Pnl_WB->setVisible(true);
+        st.v_Ultimo_Num_Leit_Marcada.clear();
+        Tmr_Entrada.start();
+        break;
+    }
 }
 
 QString TFrmDetalhe::BuildSharePage() const
@@ -745,6 +824,7 @@ void TFrmDetalhe::SetUpForType(const QString& type)
 void TFrmDetalhe::LoadContent(const QString& page)
 {
     m_shownPage = page;
+    m_contentLoaded = false;
     // A large page is laid out once, when it has come in whole, instead of again at every
     // piece the engine has parsed: its view stays hidden until then. On the largest entries
     // this halves the wait. Long lists are the exception: they come in parts, the first
@@ -781,6 +861,18 @@ void TFrmDetalhe::Tmr_EntradaTimer()
 {
     guarded(QStringLiteral("Erro [43]: "), [this] {
         Tmr_Entrada.stop();
+        if (m_readingScreen) {
+            if (QWidget* w = WB_Cons->widget())
+                w->setFocus();
+            // The continued reading also goes to its paragraph by number, in case the marker
+            // is not on the page (a mark whose place changed).
+            const bool continued = m_mode == Mode::ContinuousReading;
+            if (continued)
+                Tmr_Posiciona_Num.start();
+            if (!(continued ? v_numero_cont_leit_mrc : v_numero_cont_leit_int).isEmpty())
+                RunScrollScript(QStringLiteral("pos_marca_leitura()"));
+            return;
+        }
         if (st.v_frm_Tp == QLatin1String("COMP")) {
             Pnl_Cab_Menu_Princ->setVisible(false);
             ShowOverlay(kTituloCompartilhar,
@@ -802,10 +894,20 @@ void TFrmDetalhe::Pos_Marca_Leitura()
 {
     guarded(QStringLiteral("Erro [49]: "), [this] {
         st.v_pos_marca_leitura = false;
-        WB_Cons->runScript(m_searchDetail && !v_numero_cont_leit_int.isEmpty()
+        // Search pages put "Último lido:" under a marker of its own.
+        const bool search = m_searchDetail || st.v_frm_Tp == QLatin1String("PESQ");
+        WB_Cons->runScript(search && !v_numero_cont_leit_int.isEmpty()
                                ? QStringLiteral("pos_marca_leitura_ult()")
                                : QStringLiteral("pos_marca_leitura()"));
     });
+}
+
+void TFrmDetalhe::RunScrollScript(const QString& script)
+{
+    if (m_contentLoaded)
+        WB_Cons->runScript(script);
+    else
+        m_scrollsAfterLoad << script;
 }
 
 // The position timer scrolls back to a paragraph between two pauses. The pauses are timers
@@ -817,7 +919,7 @@ void TFrmDetalhe::Tmr_Posiciona_NumTimer()
         Tmr_Posiciona_Num.setInterval(555);
         Tmr_Posiciona_Num.stop();
         m_positionStep = 1;
-        if (m_searchDetail) {
+        if (m_searchDetail || m_readingScreen) {
             // Scrolled at once, without the pauses.
             PositionStep();
             m_positionPause.stop();
@@ -837,9 +939,12 @@ void TFrmDetalhe::PositionStep()
             m_positionStep = 2;
             bool ok = false;
             const int number = v_num_pos_wb.trimmed().toInt(&ok);
-            if (ok)
-                WB_Cons->runScript(QStringLiteral("pos_id_num(\"") + QString::number(number) +
-                                   QStringLiteral("\")"));
+            const QString script =
+                QStringLiteral("pos_id_num(\"") + QString::number(number) + QStringLiteral("\")");
+            if (ok && m_readingScreen)
+                RunScrollScript(script);
+            else if (ok)
+                WB_Cons->runScript(script);
             m_positionPause.start();
             return;
         }
@@ -855,8 +960,10 @@ void TFrmDetalhe::PositionStep()
 void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
 {
     guarded(QStringLiteral("Erro [45]: "), [&] {
-        // While an integral-reading screen closes, links are not taken.
-        if (!m_searchDetail && st.v_Volta_Pra_Det != QLatin1String("OK"))
+        // While an integral-reading screen closes, links are not taken; a continued reading
+        // takes them in any case.
+        if (!m_searchDetail && m_mode != Mode::ContinuousReading &&
+            st.v_Volta_Pra_Det != QLatin1String("OK"))
             return;
         if (address.trimmed().isEmpty()) {
             m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
@@ -906,12 +1013,15 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             WB_Cons->runScript(QStringLiteral("hab_dica()"));
             break;
         case LinkCode::clm:
-            ContinueMarkedReading(d);
+            // The reading screens read on already.
+            if (!m_readingScreen)
+                ContinueMarkedReading(d);
             break;
         case LinkCode::lti:
-            scrollBack = m_searchDetail;
-            m_main.Toast(
-                QStringLiteral("A leitura integral ainda não está disponível nesta versão."), 3);
+            if (m_mode == Mode::IntegralReading)
+                break;
+            scrollBack = m_searchDetail || m_mode == Mode::ContinuousReading;
+            IntegralReading(d);
             break;
         case LinkCode::cmp: {
             // The number and the text sample, as the link carries them.
@@ -1006,12 +1116,27 @@ void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
     WB_Cons->runScript(QStringLiteral("ajt_div_visivel_fav") + script);
 }
 
+QString TFrmDetalhe::MarkKind() const
+{
+    switch (m_mode) {
+    case Mode::SearchDetail:
+        return QStringLiteral("P");
+    case Mode::ContinuousReading:
+        return QString(); // the place the page belongs to: the link's own kind letter
+    case Mode::IntegralReading:
+        return QStringLiteral("S");
+    case Mode::Detail:
+        break;
+    }
+    return st.v_ind;
+}
+
 void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
 {
-    const QString kind = m_searchDetail ? QStringLiteral("P") : st.v_ind;
-    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, kind);
+    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, MarkKind());
     if (!mark)
         return;
+    const QString& kind = mark->kind;
     const QString n = QString::number(mark->number);
     v_num_pos_wb = n;
     const QString script = QStringLiteral("ajt_img_mct(\"") + n + QStringLiteral("\")");
@@ -1090,31 +1215,35 @@ void TFrmDetalhe::RefreshSearchSoon()
 
 void TFrmDetalhe::ContinueMarkedReading(const QString& address)
 {
-    const std::optional<ContinueReadingLinkFields> mark =
-        decodeContinueReadingLink(address, !m_searchDetail);
-    if (!mark)
-        return;
-    if (mark->kind != QLatin1String("P") || m_searchDetail) {
-        m_main.Toast(QStringLiteral("A continuação de leituras marcadas ainda não está "
-                                    "disponível nesta versão."),
-                     3);
+    const std::optional<ContinueReadingLinkFields> mark = decodeContinueReadingLink(address);
+    if (!mark) {
+        m_main.Toast(kLeituraInvalida, 3);
         return;
     }
-    // A marked search opens again in the search detail screen, at its mark.
-    const QString number = QString::number(mark->number);
+    const bool search = mark->kind == QLatin1String("P");
+    const QString number = search ? QString::number(mark->number) : padNumber(mark->number);
     st.v_ind_cont_leit = mark->kind;
+    st.v_tp_ind_orig = mark->kind;
     v_numero_cont_leit_mrc = number;
     st.v_numero_cont_leit_mrc = number;
+    v_num_pos_wb = number;
     st.v_url_cont_leit = mark->markKey;
     st.v_fecha_frm_atual_cont_leit = st.v_ind;
-    st.v_tp_ind_orig = mark->kind;
-    v_num_pos_wb = number;
     st.v_pos_marca_leitura = true;
-    m_main.FormOpen(ScreenClass::TFrmDetalhe_Pesq, QString(), QStringLiteral("PESQ"),
-                    QStringLiteral("Pesquisa de Leitura Marcada"), mark->markKey,
-                    QStringLiteral("PESQ"), number, v_numero_cont_leit_int);
+    if (search) {
+        // A marked search opens again in the search detail screen, at its mark.
+        m_main.FormOpen(ScreenClass::TFrmDetalhe_Pesq, QString(), QStringLiteral("PESQ"),
+                        QStringLiteral("Pesquisa de Leitura Marcada"), mark->markKey,
+                        QStringLiteral("PESQ"), number, v_numero_cont_leit_int);
+    } else {
+        // The page of the mark's place, opened in the continued-reading screen (unless one
+        // has just closed: then the page is only built).
+        fidario::Consulta_Indice(m_main.Pages(), mark->markKey,
+                                 ScreenClass::TFrmDetalhe_Cont_Leit_MTC, mark->kind, number,
+                                 v_numero_cont_leit_int, false, false, QStringLiteral("CLM"));
+    }
     // Back on the marked-readings list: its page again, the mark where it now is.
-    st.v_Ultimo_Num_Leit_Marcada = number;
+    st.v_Ultimo_Num_Leit_Marcada = QString::number(mark->number);
     const QString page =
         Favoritos(m_main.Pages(), QString(), false, 0, QStringLiteral("MCT"), number,
                   v_numero_cont_leit_int, ScreenClass::None, st.v_tp_ind_orig, this);
@@ -1124,13 +1253,46 @@ void TFrmDetalhe::ContinueMarkedReading(const QString& address)
     }
 }
 
+void TFrmDetalhe::IntegralReading(const QString& address)
+{
+    const std::optional<IntegralReadingLinkFields> link =
+        decodeIntegralReadingLink(address, st.v_ind);
+    if (!link) {
+        m_main.Toast(kLeituraInvalida, 3);
+        return;
+    }
+    // From a continued reading the chain keeps naming that reading, to rebuild it afterwards.
+    const bool fromContinued = m_mode == Mode::ContinuousReading;
+    const QString number = padNumber(link->number);
+    st.v_ind_cont_leit = link->kind;
+    if (!fromContinued)
+        st.v_tp_ind_orig = link->kind;
+    v_numero_cont_leit_int = number;
+    st.v_numero_cont_leit_int = number;
+    v_num_pos_wb = number;
+    if (st.v_ind == QLatin1String("L") || st.v_ind == QLatin1String("A"))
+        st.v_texto_url_aux = link->positionKey;
+    const QString chapter = link->chapterKey.format();
+    st.v_url_cont_leit = chapter;
+    st.v_fecha_frm_atual_cont_leit = st.v_ind;
+    if (!fromContinued) {
+        st.v_exec_cont_leit = true;
+        st.v_pos_marca_leitura = true;
+        if (st.v_Volta_Pra_Det != QLatin1String("OK"))
+            return;
+    }
+    fidario::Consulta_Indice(m_main.Pages(), chapter, ScreenClass::TFrmDetalhe_Leit_Int,
+                             st.v_ind_cont_leit, v_numero_cont_leit_mrc, number, false, false,
+                             QString());
+}
+
 void TFrmDetalhe::Apaga_Ultimo_Num_Leit_Marcada(const QString& p_num)
 {
     // The paragraph marked before on this page loses its mark icon: a reading has one mark.
-    if (!st.v_Ultimo_Num_Leit_Marcada.isEmpty() && st.v_Ultimo_Num_Leit_Marcada != p_num)
-        WB_Cons->runScript(QStringLiteral("ajt_img_mts(\"") + st.v_Ultimo_Num_Leit_Marcada +
-                           QStringLiteral("\")"));
-    st.v_Ultimo_Num_Leit_Marcada = p_num;
+    QString& last = LastMarked();
+    if (!last.isEmpty() && last != p_num)
+        WB_Cons->runScript(QStringLiteral("ajt_img_mts(\"") + last + QStringLiteral("\")"));
+    last = p_num;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1171,15 +1333,14 @@ void TFrmDetalhe::SubjectListLink(LinkCode code, const QString& address)
         ListaAssunto(n, QString(), SubjectListTitle(code), QStringLiteral("FAV"), QString());
         return;
     }
-    const QString kind = m_searchDetail ? QStringLiteral("P") : st.v_ind;
-    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, kind);
+    const std::optional<MarkLinkFields> mark = decodeMarkLink(address, MarkKind());
     if (!mark)
         return;
     const QString n = QString::number(mark->number);
     Lbl_Var_Num_Lista_Ass->setText(n);
     Lbl_Var_Url_Lista_Ass->setText(mark->markKey);
     v_num_pos_wb = n;
-    ListaAssunto(n, mark->markKey, SubjectListTitle(code), QStringLiteral("MCT"), kind);
+    ListaAssunto(n, mark->markKey, SubjectListTitle(code), QStringLiteral("MCT"), mark->kind);
 }
 
 void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const QString& p_titulo,
@@ -1190,6 +1351,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
     v_ListaAssunto_criada = true;
     st.v_frm_Tp_det_ac_click = p_tp;
     v_tp_fav = p_tp;
+    m_listKind = p_ind;
     std::optional<SubjectChoices> choices;
     try {
         choices = AssuntosDoNumero(m_main.cnx(), p_tp, p_num, p_url);
@@ -1333,7 +1495,11 @@ void TFrmDetalhe::Btn_Sem_AssuntoClick()
                                    QStringLiteral("\"?")))
         return;
     // The paragraph stays a favorite (or keeps its mark); only its subjects go.
-    const QString inserted = InsereFav(m_main.cnx(), st, url, n, v_tp_fav, st.v_ind);
+    // The entry is stored again under the kind it has: the mark's own on the reading screens.
+    const QString kind = m_mode == Mode::Detail ? st.v_ind
+                         : m_searchDetail       ? QStringLiteral("P")
+                                                : m_listKind;
+    const QString inserted = InsereFav(m_main.cnx(), st, url, n, v_tp_fav, kind);
     if (inserted != QLatin1String("Ok")) {
         m_main.Toast(QStringLiteral("Erro ao Atualizar \"Número ") + n +
                          QStringLiteral("\" nos Favoritos: ") + inserted,
@@ -1373,7 +1539,10 @@ void TFrmDetalhe::Btn_ApagarClick()
         return;
     const QString result =
         RetiraFav(m_main.cnx(), st, m_main.Notifier(), Lbl_Var_Url_Lista_Ass->text().trimmed(), n,
-                  st.v_frm_Tp_det_ac_click, st.v_ind);
+                  st.v_frm_Tp_det_ac_click,
+                  m_mode == Mode::ContinuousReading ? st.v_ind_cont_leit
+                  : m_mode == Mode::IntegralReading ? QStringLiteral("S")
+                                                    : st.v_ind);
     if (result != QLatin1String("Ok")) {
         m_main.Toast(
             QStringLiteral("Erro ao apagar \"Número ") + n + QStringLiteral("\" ") + suffix, 3);
@@ -1468,6 +1637,27 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
 void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
 {
     try {
+        if (m_readingScreen) {
+            if (p_html_pronto) {
+                LoadContent(StoredPage());
+                return;
+            }
+            // The integral reading rebuilds only after its overlay closed.
+            const bool continued = m_mode == Mode::ContinuousReading;
+            if (!continued && !std::exchange(st.v_fecha_nt, false))
+                return;
+            guarded(QStringLiteral("Erro [34]: "), [&] {
+                const QString page = fidario::Consulta_Indice(
+                    m_main.Pages(),
+                    continued ? st.v_url_det_cont_leit_ultima_cons
+                              : st.v_url_det_leit_int_ultima_cons,
+                    ScreenClass::None, st.v_ind_cont_leit, v_numero_cont_leit_mrc,
+                    v_numero_cont_leit_int, true, true, QString());
+                if (!page.isEmpty())
+                    LoadContent(page);
+            });
+            return;
+        }
         if (m_searchDetail) {
             if (p_html_pronto)
                 LoadContent(StoredPage());
@@ -1762,9 +1952,13 @@ void TFrmDetalhe::reject()
 void TFrmDetalhe::Voltar()
 {
     guarded(QStringLiteral("Erro[4]: "), [this] {
-        // The index waits for the return guard; a marked search returns to its list instead.
-        if (!m_searchDetail)
+        // The screen underneath ignores links until the return guard is back: the index under
+        // the reading screen, the screen an integral reading was opened from. A marked search
+        // and a continued reading return to their list, which has its own guard.
+        if (m_mode == Mode::Detail)
             st.v_Volta_Pra_Princ = QStringLiteral("PEND");
+        else if (m_mode == Mode::IntegralReading)
+            st.v_Volta_Pra_Det = QStringLiteral("PEND");
         FormClose();
     });
 }
@@ -1778,6 +1972,14 @@ void TFrmDetalhe::FormClose()
     Tmr_Posiciona_Num.stop();
     m_positionPause.stop();
     guarded(QStringLiteral("Erro [27]: "), [this] {
+        if (m_mode == Mode::ContinuousReading) {
+            CloseContinuousReading();
+            return;
+        }
+        if (m_mode == Mode::IntegralReading) {
+            CloseIntegralReading();
+            return;
+        }
         if (m_searchDetail) {
             // Back to the marked-readings list it was opened from, which is still open.
             st.v_exec_fav_na_load_ass = false;
@@ -1802,6 +2004,84 @@ void TFrmDetalhe::FormClose()
         m_main.Tmr_Volta_Pra_Princ.start();
     });
     QDialog::done(QDialog::Rejected);
+}
+
+void TFrmDetalhe::CloseContinuousReading()
+{
+    // Back to the marked-readings list, which rebuilds its page once this screen is gone.
+    st.v_exec_proc = false;
+    st.v_frm_Tp = QStringLiteral("MCT");
+    st.v_fecha_frm_atual_cont_leit = QStringLiteral("M");
+    m_main.fActiveForm = m_main.fActiveForm_det;
+    m_main.Tmr_Volta_Pra_Detalhe.start();
+}
+
+void TFrmDetalhe::CloseIntegralReading()
+{
+    st.v_ind = v_ind_aux;
+    st.v_exec_proc = false;
+    st.v_exec_cont_leit = false;
+    // The screen it was opened from; were that gone, the one the screen types name.
+    TFrmDetalhe* under = m_opener.data();
+    if (!under) {
+        const QPointer<QWidget> named =
+            st.v_ind != QLatin1String("M") || st.v_frm_Tp != QLatin1String("T")
+                ? m_main.fActiveForm_det
+            : m_main.fActiveForm_cont_leit ? m_main.fActiveForm_cont_leit
+                                           : m_main.fActiveForm_det_pesq;
+        under = qobject_cast<TFrmDetalhe*>(named.data());
+    }
+    m_main.fActiveForm = under;
+    if (under)
+        under->RebuildAfterIntegralReading(v_numero_cont_leit_mrc, v_numero_cont_leit_int);
+    m_main.Tmr_Volta_Pra_Detalhe.start();
+}
+
+void TFrmDetalhe::RebuildAfterIntegralReading(const QString& mrc, const QString& integral)
+{
+    // The page this screen showed, built again: it now says where the integral reading was.
+    QString page;
+    switch (m_mode) {
+    case Mode::SearchDetail:
+        st.v_frm_Tp = QStringLiteral("PESQ");
+        page = Pesquisa(m_main.Pages(), st.v_url_det_pesq_ultima_cons, false, mrc, integral,
+                        ScreenClass::TFrmDetalhe_Pesq);
+        break;
+    case Mode::ContinuousReading:
+        // The continued reading, under the kind it was opened with.
+        st.v_frm_Tp = QStringLiteral("CLM");
+        st.v_ind_cont_leit = st.v_tp_ind_orig;
+        page = fidario::Consulta_Indice(m_main.Pages(), st.v_url_det_cont_leit_ultima_cons,
+                                        ScreenClass::None, st.v_tp_ind_orig, mrc, integral, false,
+                                        false, QString());
+        break;
+    case Mode::Detail:
+        if (st.v_ind == QLatin1String("P")) {
+            st.v_frm_Tp = QStringLiteral("PESQ");
+            page = Pesquisa(m_main.Pages(), st.v_url_det_ultima_cons, false, mrc, integral,
+                            ScreenClass::None);
+        } else if (st.v_ind == QLatin1String("F") || st.v_ind == QLatin1String("M")) {
+            const QString list =
+                st.v_ind == QLatin1String("F") ? QStringLiteral("FAV") : QStringLiteral("MCT");
+            st.v_frm_Tp = list;
+            page = Favoritos(m_main.Pages(), st.v_url_det_ultima_cons, false, -1, list, mrc,
+                             integral, ScreenClass::None, QString(), this);
+        } else {
+            // An index entry, rebuilt under its own index's kind.
+            st.v_frm_Tp = st.v_ind;
+            page = fidario::Consulta_Indice(m_main.Pages(), st.v_url_det_ultima_cons,
+                                            ScreenClass::None, st.v_ind, mrc, integral, true, false,
+                                            QString());
+        }
+        if (!page.isEmpty())
+            st.v_html_det_ultima_cons = page;
+        break;
+    case Mode::IntegralReading:
+        return;
+    }
+    v_numero_cont_leit_int = integral;
+    if (!page.isEmpty())
+        LoadContent(page);
 }
 
 void TFrmDetalhe::resizeEvent(QResizeEvent* event)

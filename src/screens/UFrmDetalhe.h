@@ -45,8 +45,15 @@ class TFrmDetalhe : public QDialog, public FavoritesScreen
 {
     Q_OBJECT
 public:
-    // `searchDetail`: the search detail screen (TFrmDetalhe_Pesq) of a marked search.
-    explicit TFrmDetalhe(TFrmPrincipal& main, QWidget* parent = nullptr, bool searchDetail = false);
+    // What the screen is: the reading screen itself, or one of the screens opened from it
+    // (the subclasses below), which share its machinery and differ where each says.
+    enum class Mode {
+        Detail,
+        SearchDetail,      // TFrmDetalhe_Pesq: a marked search
+        ContinuousReading, // TFrmDetalhe_Cont_Leit_MTC: a marked reading, read on
+        IntegralReading,   // TFrmDetalhe_Leit_Int: the chapter of a paragraph
+    };
+    explicit TFrmDetalhe(TFrmPrincipal& main, QWidget* parent = nullptr, Mode mode = Mode::Detail);
     ~TFrmDetalhe() override;
 
     // Lays the screen out for its type (the main window's v_frm_Tp): the menu or text-size
@@ -187,8 +194,16 @@ public:
     bool IsPositioning() const { return m_positionStep != 0; }
 
     bool IsSearchDetail() const { return m_searchDetail; }
-    // The page this screen keeps: the marked search's for the search detail screen.
+    Mode ScreenMode() const { return m_mode; }
+    // The page this screen keeps: the marked search's for the search detail screen, the
+    // continued reading's and the integral reading's for those screens.
     QString& StoredPage();
+
+    // Integral reading: the main window's index kind when the screen opened, put back when it
+    // closes; and the screen's own number of the paragraph it shows as marked (the other
+    // screens keep theirs in the main window).
+    QString v_ind_aux;
+    QString v_Ultimo_Num_Leit_Marcada;
 
     // The screen types of pages of paragraphs: the four indexes and the two integral readings.
     static bool IsIndexType(const QString& type);
@@ -232,8 +247,21 @@ private:
     void ShowLoadedContent();
     void FavoriteLink(LinkCode code, const QString& address);
     void MarkLink(LinkCode code, const QString& address);
+    // The kind letter a mark link of this screen is stored under; empty: the link's own.
+    QString MarkKind() const;
     void MarkedReadingLink(const QString& address);
     void ContinueMarkedReading(const QString& address);
+    void IntegralReading(const QString& address);
+    // What closing a continued or integral reading leaves behind it.
+    void CloseContinuousReading();
+    void CloseIntegralReading();
+    // Rebuilds this screen's page after an integral reading opened from it has closed.
+    void RebuildAfterIntegralReading(const QString& mrc, const QString& integral);
+    // The number of the paragraph shown as marked on this screen's page.
+    QString& LastMarked();
+    // Scrolls of the two reading screens wait for their page: a chapter can take longer to
+    // come in than the entry timer.
+    void RunScrollScript(const QString& script);
     // The search detail screen shows a change by running its search again.
     void RefreshSearchSoon();
     void SubjectListLink(LinkCode code, const QString& address);
@@ -245,7 +273,13 @@ private:
 
     TFrmPrincipal& m_main;
     SharedState& st;
+    const Mode m_mode;
     const bool m_searchDetail;
+    const bool m_readingScreen; // continued or integral reading
+    bool m_contentLoaded = false;
+    QStringList m_scrollsAfterLoad;
+    QString m_listKind;             // the mark kind the open subject list was opened for
+    QPointer<TFrmDetalhe> m_opener; // integral reading: the screen it was opened from
     std::unique_ptr<HtmlView> m_contentView;
     std::unique_ptr<HtmlView> m_noteView;
     std::unique_ptr<ViewRecovery> m_contentRecovery;
@@ -266,7 +300,32 @@ class TFrmDetalhe_Pesq : public TFrmDetalhe
     Q_OBJECT
 public:
     explicit TFrmDetalhe_Pesq(TFrmPrincipal& main, QWidget* parent = nullptr)
-        : TFrmDetalhe(main, parent, true)
+        : TFrmDetalhe(main, parent, Mode::SearchDetail)
+    {
+    }
+};
+
+// A marked reading read on: the page of the mark's place with "Parei aqui:" on the marked
+// paragraph, scrolled to it. No search bar or menus; closing returns to the marked-readings
+// list, which then shows the marks as they are.
+class TFrmDetalhe_Cont_Leit_MTC : public TFrmDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TFrmDetalhe_Cont_Leit_MTC(TFrmPrincipal& main, QWidget* parent = nullptr)
+        : TFrmDetalhe(main, parent, Mode::ContinuousReading)
+    {
+    }
+};
+
+// A paragraph read in its chapter: the whole chapter with "Continuar daqui:" on the paragraph,
+// scrolled to it. Marks set here are of kind "S"; closing rebuilds the page it was opened from.
+class TFrmDetalhe_Leit_Int : public TFrmDetalhe
+{
+    Q_OBJECT
+public:
+    explicit TFrmDetalhe_Leit_Int(TFrmPrincipal& main, QWidget* parent = nullptr)
+        : TFrmDetalhe(main, parent, Mode::IntegralReading)
     {
     }
 };

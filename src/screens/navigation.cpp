@@ -54,8 +54,12 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
         // A screen of a later version is refused before anything changes: it may be asked
         // for from a screen that stays open.
         const bool searchDetail = aForm == ScreenClass::TFrmDetalhe_Pesq;
+        const bool continued = aForm == ScreenClass::TFrmDetalhe_Cont_Leit_MTC;
+        const bool integral = aForm == ScreenClass::TFrmDetalhe_Leit_Int;
         if (!(aForm == ScreenClass::TFrmDetalhe && DetailTypeAvailable(p_assunto)) &&
-            !(searchDetail && p_assunto == QLatin1String("PESQ"))) {
+            !(searchDetail && p_assunto == QLatin1String("PESQ")) &&
+            !(continued && p_assunto == QLatin1String("CLM")) &&
+            !(integral && (p_assunto == QLatin1String("T") || p_assunto == QLatin1String("S")))) {
             Toast(QStringLiteral("Esta tela ainda não está disponível nesta versão."), 3);
             return;
         }
@@ -65,10 +69,15 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
 
             std::unique_ptr<TFrmDetalhe> screen;
             try {
-                // Over the screen on top (the marked-readings list for a marked search).
+                // Over the screen on top: the marked-readings list for a marked search or a
+                // continued reading, the reading screen an integral reading is opened from.
+                QWidget* top = fActiveForm ? fActiveForm.data() : static_cast<QWidget*>(this);
                 if (searchDetail)
-                    screen = std::make_unique<TFrmDetalhe_Pesq>(
-                        *this, fActiveForm ? fActiveForm.data() : static_cast<QWidget*>(this));
+                    screen = std::make_unique<TFrmDetalhe_Pesq>(*this, top);
+                else if (continued)
+                    screen = std::make_unique<TFrmDetalhe_Cont_Leit_MTC>(*this, top);
+                else if (integral)
+                    screen = std::make_unique<TFrmDetalhe_Leit_Int>(*this, top);
                 else
                     screen = std::make_unique<TFrmDetalhe>(*this, this);
             } catch (const std::exception& e) {
@@ -82,6 +91,18 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
                 st.v_frm_Tp_origem = p_assunto;
             }
 
+            if (continued || integral) {
+                // The page was built and kept by the content builder; the screen took its
+                // numbers from the main window when it was made.
+                (continued ? fActiveForm_cont_leit : fActiveForm_det_leit_int) = screen.get();
+                screen->Lbl_Titulo_Det->clear();
+                screen->SetUpForType(p_assunto);
+                st.v_frm_tp_ant = p_assunto;
+                fActiveForm_ant = screen.get();
+                ShowModally(*screen);
+                screen.reset();
+                return;
+            }
             if (searchDetail)
                 fActiveForm_det_pesq = screen.get();
             else
@@ -130,11 +151,7 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
             st.v_frm_tp_ant = p_assunto;
             fActiveForm_ant = screen.get();
 
-            screen->Panel_cabecalho->setVisible(true);
-            // Over the main window, filling it: maximised where a window manager does that.
-            screen->setGeometry(geometry());
-            screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
-            screen->exec();
+            ShowModally(*screen);
             // The screen has closed; it goes now, after its own handlers have returned.
             screen.reset();
         } catch (...) {
@@ -142,6 +159,42 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
             throw;
         }
     });
+}
+
+void TFrmPrincipal::ShowModally(TFrmDetalhe& screen)
+{
+    screen.Panel_cabecalho->setVisible(true);
+    // Over the main window, filling it: maximised where a window manager does that.
+    screen.setGeometry(geometry());
+    screen.setWindowState(screen.windowState() | Qt::WindowMaximized);
+    screen.exec();
+}
+
+void TFrmPrincipal::Timer_Fim_Cont_LeitTimer()
+{
+    // A reading screen closed while an integral reading it opened was still counted as under
+    // way: the chain ends here, and the main window's page is built again for its request.
+    try {
+        Timer_Fim_Cont_Leit.stop();
+        Pnl_WB->setVisible(false);
+        st.v_exec_cont_leit = false;
+        st.v_url_cont_leit.clear();
+        st.v_ind_cont_leit.clear();
+        static const QStringList back{QStringLiteral("L"), QStringLiteral("A"), QStringLiteral("F"),
+                                      QStringLiteral("M"), QStringLiteral("P")};
+        if (back.contains(st.v_fecha_frm_atual_cont_leit))
+            st.v_ind = st.v_fecha_frm_atual_cont_leit;
+        Consulta_Indice(Pages(), QString(), ScreenClass::None, st.v_ind_tela_ini,
+                        st.v_numero_cont_leit_mrc, st.v_numero_cont_leit_int, true, true,
+                        QString());
+        st.v_fecha_frm_atual_cont_leit.clear();
+    } catch (const std::exception& e) {
+        st.v_url_cont_leit.clear();
+        Toast(QStringLiteral("Erro[P19]: ") + QString::fromUtf8(e.what()), 3);
+    } catch (...) {
+        st.v_url_cont_leit.clear();
+        Toast(QStringLiteral("Erro[P19]: "), 3);
+    }
 }
 
 void TFrmPrincipal::OpenSubjectScreen(const QString& p_fecha_frm_atual)

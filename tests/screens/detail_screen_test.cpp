@@ -642,8 +642,8 @@ TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
 {
     w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"),
                 QStringLiteral("Compartilhar"), QString(), QString(), QString(), QString());
-    w->FormOpen(ScreenClass::TFrmDetalhe_Leit_Int, QStringLiteral("<p>x</p>"), QStringLiteral("T"),
-                QString(), QString(), QStringLiteral("T"), QString(), QString());
+    w->FormOpen(ScreenClass::TFrmContato, QString(), QStringLiteral("CONT"),
+                QStringLiteral("Contato"), QString(), QString(), QString(), QString());
     EXPECT_EQ(notices(),
               QStringList(2, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
     EXPECT_EQ(w->fActiveForm, nullptr);
@@ -1111,5 +1111,316 @@ TEST_F(DetailScreenTest, AMarkedSearchContinuesInTheSearchDetailScreenAndReturns
             EXPECT_EQ(w->st.v_Volta_Pra_Princ, QStringLiteral("OK"));
             EXPECT_EQ(listView->lastPage(), w->st.v_html_det_ultima_cons);
             EXPECT_FALSE(listView->lastPage().contains(QStringLiteral(".clm")));
+        });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading on: continued and integral readings
+
+// The kind letters a paragraph's marks are stored under, sorted.
+QString MarkKinds(const QString& path, int number)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(QStringLiteral("SELECT GROUP_CONCAT(MCT_IND, '') AS K FROM (SELECT MCT_IND FROM "
+                            "QLX_TB_MARCADOR_TEXTO WHERE NUM_CODIGO = :n ORDER BY MCT_IND)"));
+    q.Bind(QStringLiteral(":n"), number);
+    q.Open();
+    const QString kinds = q.FieldAsString(QStringLiteral("K"));
+    q.Close();
+    db.Close();
+    return kinds;
+}
+
+// The prologue's key: chapter (0,0,0), paragraphs 1, 2 and 3.
+const QString kPrologueKey(40, QLatin1Char('0'));
+
+class ReadingChainTest : public DetailScreenTest
+{
+protected:
+    // Runs `trigger`, which opens a screen of class Screen over the one on top, and `body`
+    // while it is open; closes it afterwards if `body` left it open. False when none opened.
+    template <class Screen>
+    bool WhileNested(const std::function<void()>& trigger, const std::function<void(Screen&)>& body)
+    {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* s = qobject_cast<Screen*>(w->fActiveForm.data());
+            if (ran || !s || !s->isVisible())
+                return;
+            ran = true;
+            poll.stop();
+            const QPointer<Screen> open = s;
+            body(*s);
+            if (open && open->isVisible())
+                open->Action_FechaOracao->trigger();
+        });
+        poll.start();
+        trigger();
+        return ran;
+    }
+
+    // The first link of `code` on a page, as the page writes it.
+    static QString LinkOn(const QString& page, const QString& code, const QString& start = {})
+    {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("href=\"(http://") +
+                               QRegularExpression::escape(start) + QStringLiteral("[^\"]*\\.") +
+                               code + QStringLiteral(")\""))
+                .match(page);
+        return m.hasMatch() ? m.captured(1) + QLatin1Char('/') : QString();
+    }
+
+    bool GuardsBack()
+    {
+        return WaitFor(
+            [&] {
+                return w->st.v_Volta_Pra_Det == QLatin1String("OK") &&
+                       w->st.v_Volta_Pra_Cont_Leit_Mrc == QLatin1String("OK");
+            },
+            5000);
+    }
+};
+
+TEST_F(ReadingChainTest, AMarkedReadingIsReadOnMovedAndReadIntegrallyAndTheListFollows)
+{
+    // Paragraph 2 of the prologue marked from the brief index.
+    ExecSql(book->dbPath(),
+            QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (2, '%1', 'I')")
+                .arg(kPrologueKey + QStringLiteral("00002")));
+    w->st.v_hab_marca_texto = QStringLiteral("1");
+    WhileOpen(
+        [&] { w->Btn_Marc_Texto->click(); },
+        [&](TFrmDetalhe& list) {
+            FakeHtmlView* listView = fake(list.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !listView->pages.isEmpty(); }, 2000));
+            const QString clm = LinkOn(listView->lastPage(), QStringLiteral("clm"));
+            ASSERT_FALSE(clm.isEmpty());
+
+            const bool opened = WhileNested<TFrmDetalhe_Cont_Leit_MTC>(
+                [&] { listView->followLink(clm); },
+                [&](TFrmDetalhe_Cont_Leit_MTC& c) {
+                    EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("CLM"));
+                    EXPECT_EQ(w->fActiveForm_cont_leit, &c);
+                    EXPECT_TRUE(c.Lbl_Titulo_Det->text().isEmpty());
+                    EXPECT_FALSE(c.GPL_Pesq->isVisibleTo(&c));
+                    EXPECT_TRUE(c.GPL_Tam_Letra->isVisibleTo(&c));
+                    EXPECT_EQ(w->st.v_Volta_Pra_Cont_Leit_Mrc, QStringLiteral("PEND"));
+                    FakeHtmlView* content = fake(c.WB_Cons);
+                    ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                    EXPECT_EQ(content->lastPage(), w->st.v_html_det_cont_leit_ultima_cons);
+                    EXPECT_TRUE(content->lastPage().contains(QStringLiteral("<b>Parei aqui:</b>")));
+
+                    // The scroll to the marker waits for the page, however long it takes.
+                    ASSERT_TRUE(WaitFor([&] { return !c.Tmr_Entrada.isActive(); }, 3000));
+                    EXPECT_FALSE(content->scripts.contains(QStringLiteral("pos_marca_leitura()")));
+                    content->finishLoad();
+                    EXPECT_TRUE(content->scripts.contains(QStringLiteral("pos_marca_leitura()")));
+                    EXPECT_TRUE(WaitFor(
+                        [&] {
+                            return content->scripts.contains(QStringLiteral("pos_id_num(\"2\")"));
+                        },
+                        2000));
+
+                    // Here a continue link does nothing.
+                    const int loads = content->pages.size();
+                    const int said = notices().size();
+                    content->followLink(clm);
+                    EXPECT_EQ(content->pages.size(), loads);
+                    EXPECT_EQ(notices().size(), said);
+                    EXPECT_EQ(w->fActiveForm, &c);
+
+                    // The mark moves to paragraph 3, under the kind its link carries; paragraph 2
+                    // shows the icons of an unmarked paragraph again.
+                    content->followLink(QStringLiteral("http://I") + kPrologueKey +
+                                        QStringLiteral("00003.imt/"));
+                    EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
+                    EXPECT_EQ(MarkKinds(book->dbPath(), 3), QStringLiteral("I"));
+                    EXPECT_EQ(content->scripts.mid(content->scripts.size() - 2),
+                              (QStringList{QStringLiteral("ajt_img_mts(\"2\")"),
+                                           QStringLiteral("ajt_img_mct(\"3\")")}));
+
+                    // The chapter read integrally from here, and back to this reading.
+                    const QString ind = w->st.v_ind;
+                    const bool integral = WhileNested<TFrmDetalhe_Leit_Int>(
+                        [&] {
+                            content->followLink(QStringLiteral("http://T00003http://") +
+                                                kPrologueKey + QStringLiteral(".lti/"));
+                        },
+                        [&](TFrmDetalhe_Leit_Int& i) {
+                            EXPECT_EQ(w->st.v_ind, QStringLiteral("T"));
+                            FakeHtmlView* chapter = fake(i.WB_Cons);
+                            ASSERT_TRUE(WaitFor([&] { return !chapter->pages.isEmpty(); }, 2000));
+                            EXPECT_TRUE(chapter->lastPage().contains(
+                                QStringLiteral("<b>Continuar daqui:</b>")));
+                            // A mark set here is of kind "S" and resets no other paragraph.
+                            const int scripts = chapter->scripts.size();
+                            chapter->followLink(QStringLiteral("http://T") + kPrologueKey +
+                                                QStringLiteral("00001.imt/"));
+                            EXPECT_EQ(MarkKinds(book->dbPath(), 1), QStringLiteral("S"));
+                            EXPECT_TRUE(notices().last().startsWith(
+                                QStringLiteral("Leitura Marcada para \"Índice  no Número 1\"")))
+                                << notices().last().toStdString();
+                            EXPECT_EQ(chapter->scripts.mid(scripts),
+                                      QStringList{QStringLiteral("ajt_img_mct(\"1\")")});
+                        });
+                    EXPECT_TRUE(integral) << "no integral reading opened";
+                    // Back on this reading, rebuilt, with the index kind it had.
+                    EXPECT_EQ(w->fActiveForm, &c);
+                    EXPECT_EQ(w->st.v_ind, ind);
+                    EXPECT_GT(content->pages.size(), loads);
+                    EXPECT_EQ(content->lastPage(), w->st.v_html_det_cont_leit_ultima_cons);
+                    EXPECT_FALSE(w->st.v_exec_cont_leit);
+                });
+            EXPECT_TRUE(opened) << "no continued reading opened";
+
+            // The list shows the reading's mark as it is now: the one set last, in the chapter,
+            // which took the place of the moved one (a reading has one mark).
+            EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
+            EXPECT_EQ(w->fActiveForm, &list);
+            EXPECT_EQ(listView->lastPage(), w->st.v_html_det_ultima_cons);
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 0);
+            const QString moved = LinkOn(listView->lastPage(), QStringLiteral("clm"));
+            EXPECT_TRUE(moved.startsWith(QStringLiteral("http://S00001"))) << moved.toStdString();
+
+            // A mark set in a chapter is continued like any other, once the list takes links again.
+            ASSERT_TRUE(GuardsBack());
+            EXPECT_TRUE(WhileNested<TFrmDetalhe_Cont_Leit_MTC>(
+                [&] { listView->followLink(moved); },
+                [&](TFrmDetalhe_Cont_Leit_MTC&) {
+                    EXPECT_TRUE(w->st.v_html_det_cont_leit_ultima_cons.contains(
+                        QStringLiteral("<b>Parei aqui:</b>")));
+                }));
+        });
+    EXPECT_TRUE(GuardsBack());
+    EXPECT_FALSE(w->st.v_exec_cont_leit);
+}
+
+TEST_F(ReadingChainTest, AnAnalyticEntryReadIntegrallyIsRebuiltWithItsLastReadAndWaitsForTheGuard)
+{
+    // Theme 1, subtheme 2: paragraphs 2 (in the prologue) and 1212.
+    w->st.v_ind = QStringLiteral("A");
+    WhileOpen(
+        [&] {
+            fidario::Consulta_Indice(w->Pages(), QStringLiteral("0000100002"),
+                                     ScreenClass::TFrmDetalhe, QStringLiteral("A"), QString(),
+                                     QString(), false, false, QString());
+        },
+        [&](TFrmDetalhe& d) {
+            FakeHtmlView* content = fake(d.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            const QString lti =
+                LinkOn(content->lastPage(), QStringLiteral("lti"), QStringLiteral("T00002"));
+            ASSERT_FALSE(lti.isEmpty());
+
+            const bool opened = WhileNested<TFrmDetalhe_Leit_Int>(
+                [&] { content->followLink(lti); },
+                [&](TFrmDetalhe_Leit_Int& i) {
+                    EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("T"));
+                    EXPECT_TRUE(w->st.v_exec_cont_leit);
+                    FakeHtmlView* chapter = fake(i.WB_Cons);
+                    ASSERT_TRUE(WaitFor([&] { return !chapter->pages.isEmpty(); }, 2000));
+                    // The whole chapter, the paragraph marked to read on from.
+                    for (const char* n : {"id_num1\"", "id_num2\"", "id_num3\""})
+                        EXPECT_TRUE(chapter->lastPage().contains(QLatin1String(n))) << n;
+                    EXPECT_TRUE(
+                        chapter->lastPage().contains(QStringLiteral("<b>Continuar daqui:</b>")));
+                    chapter->finishLoad();
+                    EXPECT_TRUE(WaitFor(
+                        [&] {
+                            return chapter->scripts.contains(QStringLiteral("pos_marca_leitura()"));
+                        },
+                        3000));
+                    // Neither reading link opens anything here.
+                    const int said = notices().size();
+                    chapter->followLink(lti);
+                    chapter->followLink(QStringLiteral("http://I00002http://") + kPrologueKey +
+                                        QStringLiteral("00002.clm/"));
+                    EXPECT_EQ(w->fActiveForm, &i);
+                    EXPECT_EQ(notices().size(), said);
+                    i.Btn_Voltar->click();
+                });
+            EXPECT_TRUE(opened) << "no integral reading opened";
+
+            // The analytic page again, with "Último lido:" on the paragraph.
+            EXPECT_EQ(w->st.v_ind, QStringLiteral("A"));
+            EXPECT_EQ(w->fActiveForm, &d);
+            EXPECT_FALSE(w->st.v_exec_cont_leit);
+            EXPECT_EQ(content->lastPage(), w->st.v_html_det_ultima_cons);
+            EXPECT_TRUE(content->lastPage().contains(QStringLiteral("<b>Último lido:</b>")));
+            EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num1212\"")));
+            // Until the guard is back the screen takes no link.
+            EXPECT_EQ(w->st.v_Volta_Pra_Det, QStringLiteral("PEND"));
+            content->followLink(QStringLiteral("http://2.ifv/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 0);
+            ASSERT_TRUE(GuardsBack());
+            content->followLink(QStringLiteral("http://2.ifv/"));
+            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 1);
+        });
+}
+
+TEST_F(ReadingChainTest, ReadingLinksThatNameNoReadingAreToldAndLeaveNothingPending)
+{
+    const QString clmTail = kPrologueKey + QStringLiteral("00002.clm/");
+    struct Case {
+        const char* what;
+        QString link;
+    };
+    const Case cases[] = {
+        {"continue, unknown kind letter", QStringLiteral("http://X00002http://") + clmTail},
+        {"continue, mark key too short",
+         QStringLiteral("http://I00002http://0000000000000000000000000000000.clm/")},
+        {"continue, number not a number", QStringLiteral("http://I0000Xhttp://") + clmTail},
+        {"integral, chapter key too short", QStringLiteral("http://T00002http://00000.lti/")},
+        {"integral, chapter key not digits", QStringLiteral("http://T00002http://") +
+                                                 QString(40, QLatin1Char('x')) +
+                                                 QStringLiteral(".lti/")},
+    };
+    WhileOpen(
+        [&] { index()->followLink(kPrologueLink); },
+        [&](TFrmDetalhe& s) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                notifier.shown.clear();
+                fake(s.WB_Cons)->followLink(c.link);
+                EXPECT_EQ(notices(),
+                          QStringList{QStringLiteral("Não foi possível abrir esta leitura: "
+                                                     "o endereço da leitura é inválido.")});
+                EXPECT_EQ(w->fActiveForm, &s);
+                EXPECT_TRUE(fake(s.WB_Cons)->enabled);
+                EXPECT_FALSE(w->st.v_exec_cont_leit);
+                EXPECT_EQ(w->st.v_Volta_Pra_Det, QStringLiteral("OK"));
+                EXPECT_EQ(w->st.v_Volta_Pra_Cont_Leit_Mrc, QStringLiteral("OK"));
+            }
+
+            // A mark left from an older book, on a paragraph this one lacks: the reading opens
+            // on its place without a marker, and closes back.
+            const bool opened = WhileNested<TFrmDetalhe_Cont_Leit_MTC>(
+                [&] {
+                    fake(s.WB_Cons)->followLink(QStringLiteral("http://I09999http://") +
+                                                kPrologueKey + QStringLiteral("09999.clm/"));
+                },
+                [&](TFrmDetalhe_Cont_Leit_MTC& c) {
+                    FakeHtmlView* content = fake(c.WB_Cons);
+                    ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                    EXPECT_FALSE(content->lastPage().contains(QStringLiteral("Parei aqui:")));
+                    EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num2\"")));
+                });
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(w->fActiveForm, &s);
+            // Followed again before the guard is back, the reading is built but not opened.
+            w->st.v_html_det_cont_leit_ultima_cons.clear();
+            EXPECT_FALSE(WhileNested<TFrmDetalhe_Cont_Leit_MTC>(
+                [&] {
+                    fake(s.WB_Cons)->followLink(QStringLiteral("http://I00002http://") + clmTail);
+                },
+                [](TFrmDetalhe_Cont_Leit_MTC&) {}));
+            EXPECT_TRUE(
+                w->st.v_html_det_cont_leit_ultima_cons.contains(QStringLiteral("Parei aqui:")));
+            EXPECT_TRUE(GuardsBack());
         });
 }
