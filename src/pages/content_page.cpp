@@ -548,7 +548,13 @@ struct Renderer {
             static const QString removeMarkSubject =
                 ActionBarImg(ActionIcon::RemoveMarkWithSubject);
             const bool marked = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_MCT")) != -1;
-            const MarkKey markKey{st.v_url, number};
+            // A continued reading's key ends with the number it stopped at; the marks of its
+            // page belong to the entry itself, as on the entry's own page.
+            const MarkKey markKey{
+                kindLetter == QLatin1String("A")   ? st.v_url.left(AnalyticKey::Length)
+                : kindLetter == QLatin1String("L") ? st.v_url.left(LiturgicalKey::Length)
+                                                   : st.v_url,
+                number};
             QString content;
             AppendActionBarPair(content, n, marked, "_link_imt",
                                 markLink(LinkCode::imt, kindLetter, markKey), addMark, "_link_rmt",

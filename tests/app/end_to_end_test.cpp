@@ -5,6 +5,7 @@
 #include "app/webengine_html_view.h"
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
+#include "pages/content_page.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
 #include "support/fakes.h"
@@ -519,6 +520,204 @@ QStringList DbusLaunches()
         }
     }
     return out;
+}
+
+// A screen of class `Screen` opened over the one on top by `open`; `body` closes it. True when
+// it opened and has gone again.
+template <class Screen>
+bool WhileNestedOpen(TFrmPrincipal& w, const std::function<void()>& open,
+                     const std::function<void(Screen*)>& body)
+{
+    QTimer poll;
+    poll.setInterval(20);
+    bool ran = false;
+    QPointer<Screen> seen;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<Screen*>(w.fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        seen = screen;
+        poll.stop();
+        body(screen);
+    });
+    poll.start();
+    open();
+    return WaitFor([&] { return ran && !seen; }, 60000);
+}
+
+// Whether the element is inside the visible part of the view.
+bool InView(WebEngineHtmlView& view, const QString& id)
+{
+    return WaitFor(
+        [&] {
+            return evaluate(view,
+                            QStringLiteral("(function(){var e = document.getElementById('%1');"
+                                           "if (!e) return false;"
+                                           "var r = e.getBoundingClientRect();"
+                                           "return r.top >= 0 && r.bottom <= innerHeight;})()")
+                                .arg(id))
+                .toBool();
+        },
+        20000);
+}
+
+QString BodyText(WebEngineHtmlView& view)
+{
+    return evaluate(view, QStringLiteral("document.body ? document.body.innerText : ''"))
+        .toString();
+}
+
+TEST(EndToEnd, AMarkedReadingIsReadOnMovedAndReadIntegrallyByClicks)
+{
+    RealWindow real;
+    ASSERT_TRUE(real.book.ok());
+    TFrmPrincipal& w = *real.window;
+    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
+    w.StartUp();
+    w.show();
+    ASSERT_TRUE(
+        WaitFor([&] { return loaded.size() >= 1 && !w.Tmr_Entra_Princ.isActive(); }, 30000));
+    w.st.v_hab_marca_texto = QStringLiteral("1");
+    w.st.v_hab_cad_assunto = QStringLiteral("0");
+
+    // The analytic entry with the most paragraphs: its last paragraph is far down its page.
+    QString entry;
+    {
+        Database db;
+        db.SetPath(real.book.dbPath());
+        db.Open();
+        Query q(db);
+        q.SetSql(QStringLiteral("SELECT TEM_CODIGO AS T, STE_CODIGO AS S FROM "
+                                "QLX_TB_SUBTEMA_NUMERO GROUP BY 1, 2 ORDER BY COUNT(*) DESC "
+                                "LIMIT 1"));
+        q.Open();
+        entry = QStringLiteral("%1%2")
+                    .arg(q.FieldAsInteger(QStringLiteral("T")), 5, 10, QLatin1Char('0'))
+                    .arg(q.FieldAsInteger(QStringLiteral("S")), 5, 10, QLatin1Char('0'));
+        q.Close();
+        db.Close();
+    }
+
+    // The mark set through the page's own mark link.
+    QString last;
+    bool markSet = false;
+    w.st.v_ind = QStringLiteral("A");
+    ASSERT_TRUE(WhileScreenOpen(
+        w,
+        [&] {
+            Consulta_Indice(w.Pages(), entry, ScreenClass::TFrmDetalhe, QStringLiteral("A"),
+                            QString(), QString(), false, false, QString());
+        },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            WaitFor(
+                [&] {
+                    last =
+                        evaluate(*content, QStringLiteral("([...document.querySelectorAll("
+                                                          "'label[id^=id_num]')].pop() || {id: ''})"
+                                                          ".id.slice(6)"))
+                            .toString();
+                    return !last.isEmpty();
+                },
+                20000);
+            evaluate(
+                *content,
+                QStringLiteral("document.getElementById('%1_link_imt').querySelector('a').click()")
+                    .arg(last));
+            markSet = WaitFor(
+                [&] {
+                    return evaluate(*content, QStringLiteral("document.getElementById("
+                                                             "'%1_link_rmt').style.display")
+                                                  .arg(last))
+                               .toString() == QLatin1String("block");
+                },
+                10000);
+            screen->Btn_Voltar->click();
+        }));
+    ASSERT_FALSE(last.isEmpty());
+    ASSERT_TRUE(markSet);
+    WaitFor([&] { return w.st.v_Volta_Pra_Princ == QLatin1String("OK"); }, 5000);
+
+    // Marked readings → continue → integral → back → back.
+    bool continuedInView = false, integralInView = false, moved = false, listMoved = false;
+    QString first, listText;
+    ASSERT_TRUE(WhileScreenOpen(
+        w, [&] { w.Btn_Marc_Texto->click(); },
+        [&](TFrmDetalhe* list) {
+            auto* listView = static_cast<WebEngineHtmlView*>(list->WB_Cons);
+            PageSays(*listView, QStringLiteral("Parei aqui:"));
+            WhileNestedOpen<TFrmDetalhe_Cont_Leit_MTC>(
+                w,
+                [&] {
+                    evaluate(*listView,
+                             QStringLiteral("document.querySelector('a[href$=\".clm\"]').click()"));
+                },
+                [&](TFrmDetalhe_Cont_Leit_MTC* c) {
+                    auto* content = static_cast<WebEngineHtmlView*>(c->WB_Cons);
+                    continuedInView = InView(*content, QStringLiteral("id_marca_da_leitura"));
+                    // The mark moves to the page's first paragraph.
+                    first = evaluate(*content,
+                                     QStringLiteral("document.querySelector('label[id^=id_num]')"
+                                                    ".id.slice(6)"))
+                                .toString();
+                    evaluate(
+                        *content,
+                        QStringLiteral(
+                            "document.getElementById('%1_link_imt').querySelector('a').click()")
+                            .arg(first));
+                    moved = WaitFor(
+                        [&] {
+                            return evaluate(*content,
+                                            QStringLiteral("document.getElementById("
+                                                           "'%1_link_rmt').style.display + "
+                                                           "document.getElementById("
+                                                           "'%2_link_rmt').style.display")
+                                                .arg(first, last))
+                                       .toString() == QLatin1String("blocknone");
+                        },
+                        10000);
+                    // The chapter of the first paragraph, read integrally.
+                    WhileNestedOpen<TFrmDetalhe_Leit_Int>(
+                        w,
+                        [&] {
+                            evaluate(*content,
+                                     QStringLiteral("document.querySelector('a[href^=\"http://"
+                                                    "T%1\"]').click()")
+                                         .arg(first.toInt(), 5, 10, QLatin1Char('0')));
+                        },
+                        [&](TFrmDetalhe_Leit_Int* i) {
+                            auto* chapter = static_cast<WebEngineHtmlView*>(i->WB_Cons);
+                            integralInView =
+                                PageSays(*chapter, QStringLiteral("Continuar daqui:")) &&
+                                InView(*chapter, QStringLiteral("id_marca_da_leitura"));
+                            i->Btn_Voltar->click();
+                        });
+                    c->Btn_Voltar->click();
+                });
+            // The list as it is now: the mark on the first paragraph.
+            listMoved = WaitFor(
+                [&] {
+                    listText = BodyText(*listView);
+                    return listText.contains(QStringLiteral("Parei aqui:")) &&
+                           listText.contains(QStringLiteral("%1.").arg(first)) &&
+                           !listText.contains(QStringLiteral("%1.").arg(last));
+                },
+                20000);
+            list->Btn_Voltar->click();
+        }));
+    EXPECT_TRUE(continuedInView);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(integralInView);
+    EXPECT_TRUE(listMoved) << listText.left(400).toStdString();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return w.st.v_Volta_Pra_Princ == QLatin1String("OK") &&
+                   w.st.v_Volta_Pra_Det == QLatin1String("OK") &&
+                   w.st.v_Volta_Pra_Cont_Leit_Mrc == QLatin1String("OK");
+        },
+        5000));
+    EXPECT_FALSE(w.st.v_exec_cont_leit);
 }
 
 TEST(EndToEnd, TheProgramStartsOnTheDemoBookAndLoadsTheBriefIndex)

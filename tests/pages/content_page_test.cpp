@@ -299,6 +299,31 @@ TEST(ContentPage, BadKeysSelectNothing)
 
 // ---- Headers ----
 
+TEST(ContentPage, AContinuedReadingMarksItsParagraphsUnderTheEntrysOwnKey)
+{
+    // Moving the mark of a continued analytic or liturgical reading stores it for the entry,
+    // as the entry's own page does, not under the key with the old number appended.
+    Book b;
+    struct Case {
+        const char* kind;
+        QString entry;
+        int number;
+    } cases[] = {{"A", QStringLiteral("0000100002"), 2},
+                 {"L", QStringLiteral("000010000100001"), 27}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        b.state.v_ind_cont_leit = QLatin1String(c.kind);
+        const QString n5 = QStringLiteral("%1").arg(c.number, 5, 10, QLatin1Char('0'));
+        const QString continued = b.page(c.entry + n5, c.kind, ScreenClass::None, n5);
+        ASSERT_TRUE(continued.contains(QStringLiteral("Parei aqui:")));
+        EXPECT_EQ(hrefOf(block(continued, c.number), QStringLiteral("imt")),
+                  QStringLiteral("http://") + QLatin1String(c.kind) + c.entry + n5 +
+                      QStringLiteral(".imt"));
+        EXPECT_EQ(hrefOf(block(b.page(c.entry, c.kind), c.number), QStringLiteral("imt")),
+                  hrefOf(block(continued, c.number), QStringLiteral("imt")));
+    }
+}
+
 TEST(ContentPage, HeadersOfAnalyticAndLiturgicalPages)
 {
     const QString open = QStringLiteral("<label style=\"font-size: 1.2em;\"><strong>");
