@@ -19,6 +19,7 @@ struct RealWindow {
     std::unique_ptr<TFrmPrincipal> window;
     std::vector<WebEngineHtmlView*> views; // every view made, the index view first
     int indexLoads = 0;                    // index pages loaded so far
+    WarmViewPool pool;
 
     // Builds and shows the window; returns once its first index page is in and `ready` holds
     // (by default: the start-up timer has run). On failure says so under `name` and returns
@@ -33,8 +34,9 @@ struct RealWindow {
         MainWindowDeps deps;
         deps.workingDir = dir;
         deps.viewFactory = [this](QWidget* parent) -> std::unique_ptr<HtmlView> {
-            auto v = std::make_unique<WebEngineHtmlView>(parent);
-            views.push_back(v.get());
+            // As the program makes them: the next screen's view prepared ahead.
+            std::unique_ptr<HtmlView> v = pool.Take(parent);
+            views.push_back(static_cast<WebEngineHtmlView*>(v.get()));
             return v;
         };
         window = std::make_unique<TFrmPrincipal>(deps);

@@ -51,8 +51,10 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Fidario"));
 
     MainWindowDeps deps;
-    deps.viewFactory = [](QWidget* parent) -> std::unique_ptr<HtmlView> {
-        return std::make_unique<WebEngineHtmlView>(parent);
+    // The next screen's view is prepared ahead (about 100 ms of a screen's opening).
+    WarmViewPool views;
+    deps.viewFactory = [&views](QWidget* parent) -> std::unique_ptr<HtmlView> {
+        return views.Take(parent);
     };
 
     QPointer<TFrmPrincipal> window;

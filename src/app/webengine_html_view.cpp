@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -325,6 +326,41 @@ void WebEngineHtmlView::reportLink(const QUrl& url)
 bool WebEngineHtmlView::isPendingPage(const QUrl& url) const
 {
     return m_loading && url.adjusted(QUrl::RemoveFragment) == m_pageUrl;
+}
+
+WarmViewPool::WarmViewPool(int prepareAfterMs) : m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(prepareAfterMs);
+    connect(m_timer, &QTimer::timeout, this, &WarmViewPool::Prepare);
+    m_timer->start();
+}
+
+WarmViewPool::~WarmViewPool() = default;
+
+std::unique_ptr<HtmlView> WarmViewPool::Take(QWidget* parent)
+{
+    m_timer->start();
+    // One still setting up would report its blank page to the screen as that screen's.
+    if (!HasPrepared())
+        return std::make_unique<WebEngineHtmlView>(parent);
+    QObject::disconnect(m_ready);
+    m_prepared = false;
+    std::unique_ptr<WebEngineHtmlView> view = std::move(m_spare);
+    if (QWidget* w = view->widget()) {
+        w->setParent(parent);
+        w->setVisible(true); // a new child shows with its parent; a moved one must be told
+    }
+    return view;
+}
+
+void WarmViewPool::Prepare()
+{
+    if (m_spare)
+        return;
+    m_spare = std::make_unique<WebEngineHtmlView>(nullptr);
+    m_ready = connect(m_spare.get(), &HtmlView::loadFinished, this, [this] { m_prepared = true; });
+    m_spare->loadHtml(QStringLiteral("<html><body></body></html>"));
 }
 
 } // namespace fidario

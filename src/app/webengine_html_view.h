@@ -7,7 +7,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
+class QTimer;
 class QVariant;
 class QWebEngineView;
 
@@ -64,6 +66,31 @@ private:
     // A long page comes in parts (pages/page_parts.h): the scripts that append the parts
     // after the first, run once it has loaded.
     QStringList m_rest;
+};
+
+// Keeps one view made ahead of need, its engine page already set up by a blank page, and
+// hands it to the next screen that asks for a view: a screen opened from a link then does not
+// wait for a new view's set-up. The next one is prepared a while after each view is handed out,
+// when the screen has its page.
+class WarmViewPool : public QObject
+{
+public:
+    explicit WarmViewPool(int prepareAfterMs = 1000);
+    ~WarmViewPool() override;
+
+    // A view in `parent`: the prepared one when there is one, else a new one. Either way the
+    // next one is prepared after the delay.
+    std::unique_ptr<HtmlView> Take(QWidget* parent);
+    // Whether a view is ready: made, and its blank page in.
+    bool HasPrepared() const { return m_spare && m_prepared; }
+
+private:
+    void Prepare();
+
+    std::unique_ptr<WebEngineHtmlView> m_spare;
+    bool m_prepared = false;
+    QMetaObject::Connection m_ready;
+    QTimer* m_timer = nullptr;
 };
 
 } // namespace fidario

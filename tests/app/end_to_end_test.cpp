@@ -89,15 +89,17 @@ struct RealWindow {
     {
         MainWindowDeps deps;
         deps.workingDir = book.workDir();
-        deps.viewFactory = [this](QWidget* parent) {
-            auto v = std::make_unique<WebEngineHtmlView>(parent);
-            views.push_back(v.get());
+        // As the program makes them: the next screen's view prepared ahead.
+        deps.viewFactory = [this](QWidget* parent) -> std::unique_ptr<HtmlView> {
+            std::unique_ptr<HtmlView> v = pool.Take(parent);
+            views.push_back(static_cast<WebEngineHtmlView*>(v.get()));
             return v;
         };
         window = std::make_unique<TFrmPrincipal>(deps);
         window->SetNotifier(&notifier);
     }
     TempBook book;
+    WarmViewPool pool;
     std::vector<WebEngineHtmlView*> views;
     RecordingNotifier notifier;
     std::unique_ptr<TFrmPrincipal> window;

@@ -182,6 +182,40 @@ TEST_F(WebEngineHtmlViewTest, ALongListComesInWholeAndInOrderBeforeTheNextScript
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.g').length")).toInt(), 3);
 }
 
+TEST(WarmViewPool, HandsOutAPreparedViewThatWorksInItsNewPlace)
+{
+    WarmViewPool pool(50);
+    QWidget screen;
+    screen.resize(640, 480);
+    // Nothing prepared yet: a new view.
+    std::unique_ptr<HtmlView> first = pool.Take(&screen);
+    EXPECT_FALSE(pool.HasPrepared());
+    ASSERT_TRUE(WaitFor([&] { return pool.HasPrepared(); }, 20000));
+
+    std::unique_ptr<HtmlView> view = pool.Take(&screen);
+    EXPECT_FALSE(pool.HasPrepared());
+    ASSERT_EQ(view->widget()->parentWidget(), &screen);
+    view->widget()->resize(640, 480);
+    screen.show();
+    EXPECT_TRUE(view->widget()->isVisible());
+
+    // It loads, reports its own load only, and reports links as a new one does.
+    int finished = 0;
+    QStringList links;
+    QObject::connect(view.get(), &HtmlView::loadFinished, [&] { ++finished; });
+    QObject::connect(view.get(), &HtmlView::navigationRequested,
+                     [&](const QString& a) { links << a; });
+    view->loadHtml(Page(QStringLiteral("<a id='l' href='http://1.ifv'>x</a>")));
+    ASSERT_TRUE(WaitFor([&] { return finished > 0; }, 20000));
+    static_cast<WebEngineHtmlView*>(view.get())
+        ->evaluateScript(QStringLiteral("document.getElementById('l').click()"),
+                         [](const QVariant&) {});
+    EXPECT_TRUE(WaitFor([&] { return !links.isEmpty(); }, 10000));
+    EXPECT_EQ(finished, 1);
+    // The next one is prepared again.
+    EXPECT_TRUE(WaitFor([&] { return pool.HasPrepared(); }, 20000));
+}
+
 TEST_F(WebEngineHtmlViewTest, ServesTheActionIconsUnderThePageScheme)
 {
     SetActionIconSource(IconSource::PageScheme);
