@@ -347,10 +347,9 @@ std::unique_ptr<HtmlView> WarmViewPool::Take(QWidget* parent)
     QObject::disconnect(m_ready);
     m_prepared = false;
     std::unique_ptr<WebEngineHtmlView> view = std::move(m_spare);
-    if (QWidget* w = view->widget()) {
+    // Moved into its place, it shows with its parent, as a new child does.
+    if (QWidget* w = view->widget())
         w->setParent(parent);
-        w->setVisible(true); // a new child shows with its parent; a moved one must be told
-    }
     return view;
 }
 
