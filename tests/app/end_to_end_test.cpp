@@ -658,6 +658,11 @@ TEST(EndToEnd, AMarkedReadingIsReadOnMovedAndReadIntegrallyByClicks)
                 [&](TFrmDetalhe_Cont_Leit_MTC* c) {
                     auto* content = static_cast<WebEngineHtmlView*>(c->WB_Cons);
                     continuedInView = InView(*content, QStringLiteral("id_marca_da_leitura"));
+                    // The page is longer than the view: being in view means it was scrolled.
+                    EXPECT_GT(evaluate(*content, QStringLiteral("document.body.scrollHeight - "
+                                                                "innerHeight"))
+                                  .toInt(),
+                              0);
                     // The mark moves to the page's first paragraph.
                     first = evaluate(*content,
                                      QStringLiteral("document.querySelector('label[id^=id_num]')"
