@@ -188,6 +188,9 @@ void TFrmPrincipal::Timer_Fim_Cont_LeitTimer()
                         st.v_numero_cont_leit_mrc, st.v_numero_cont_leit_int, true, true,
                         QString());
         st.v_fecha_frm_atual_cont_leit.clear();
+        // The index comes back, as after any reading screen.
+        Rct_Fundo_Padrao->setVisible(false);
+        Pnl_WB->setVisible(true);
     } catch (const std::exception& e) {
         st.v_url_cont_leit.clear();
         Toast(QStringLiteral("Erro[P19]: ") + QString::fromUtf8(e.what()), 3);

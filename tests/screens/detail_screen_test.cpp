@@ -1424,3 +1424,22 @@ TEST_F(ReadingChainTest, ReadingLinksThatNameNoReadingAreToldAndLeaveNothingPend
             EXPECT_TRUE(GuardsBack());
         });
 }
+
+TEST_F(ReadingChainTest, AReadingScreenClosedWithAnIntegralReadingUnderWayEndsTheChain)
+{
+    w->st.v_exec_cont_leit = true;
+    w->st.v_fecha_frm_atual_cont_leit = QStringLiteral("A");
+    w->st.v_url_cont_leit = kPrologueKey;
+    w->st.v_ind_cont_leit = QStringLiteral("T");
+    WhileOpen([&] { index()->followLink(kPrologueLink); }, [](TFrmDetalhe&) {});
+    EXPECT_TRUE(w->Timer_Fim_Cont_Leit.isActive());
+    ASSERT_TRUE(WaitFor([&] { return !w->Timer_Fim_Cont_Leit.isActive(); }, 2000));
+    EXPECT_FALSE(w->st.v_exec_cont_leit);
+    EXPECT_TRUE(w->st.v_url_cont_leit.isEmpty());
+    EXPECT_TRUE(w->st.v_ind_cont_leit.isEmpty());
+    EXPECT_EQ(w->st.v_ind, QStringLiteral("A"));
+    EXPECT_TRUE(w->st.v_fecha_frm_atual_cont_leit.isEmpty());
+    // The main window shows its index again.
+    EXPECT_TRUE(w->Pnl_WB->isVisible());
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
