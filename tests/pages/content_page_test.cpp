@@ -5,6 +5,7 @@
 #include "screens/link_protocol.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
+#include "support/page_text.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -74,15 +75,7 @@ struct Book : BookConnections {
 
 const QString kNenhum = QStringLiteral("Nenhum registro encontrado!");
 
-// The paragraph numbers of a page, in page order.
-QList<int> paragraphs(const QString& page)
-{
-    static const QRegularExpression re(QStringLiteral("<label id=\"id_num(\\d+)\"></label>"));
-    QList<int> out;
-    for (auto it = re.globalMatch(page); it.hasNext();)
-        out << it.next().captured(1).toInt();
-    return out;
-}
+using fidario::test::PageParagraphs;
 
 // The part of the page that belongs to paragraph n: from its anchor to the end of its bar.
 QString block(const QString& page, int n)
@@ -256,7 +249,7 @@ TEST(ContentPage, KeyDecoding)
         EXPECT_EQ(b.state.v_numero_cont_leit_mrc, QLatin1String(c.stoppedAt));
         EXPECT_EQ(b.state.v_localizador_ind, QLatin1String(c.locator));
         EXPECT_EQ(b.state.v_id_loc_ultimo_lido, QStringLiteral("anterior"));
-        EXPECT_EQ(paragraphs(page), c.numbers);
+        EXPECT_EQ(PageParagraphs(page), c.numbers);
         EXPECT_EQ(page.contains(kNenhum), c.numbers.isEmpty());
         EXPECT_TRUE(b.notices.messages.isEmpty()) << b.notices.messages.join(u'\n').toStdString();
         EXPECT_TRUE(b.state.v_exec_proc);
@@ -291,7 +284,7 @@ TEST(ContentPage, BadKeysSelectNothing)
         ASSERT_TRUE(b.book.ok());
         const QString page = b.page(QLatin1String(c.source), c.kind);
         EXPECT_TRUE(page.contains(kNenhum));
-        EXPECT_TRUE(paragraphs(page).isEmpty());
+        EXPECT_TRUE(PageParagraphs(page).isEmpty());
         EXPECT_TRUE(b.cnx.FDCons.Sql().isEmpty()) << b.cnx.FDCons.Sql().toStdString();
         EXPECT_TRUE(b.notices.messages.isEmpty());
     }
@@ -384,7 +377,7 @@ TEST(ContentPage, PrologueHeadingOnlyWhenThePageStartsWithThePrologue)
     // The analytic theme "Baptismo" starts with paragraph 2 of the prologue; "Éden" does not.
     EXPECT_TRUE(content(b.page(QStringLiteral("0000100002"), "A")).contains(prologo));
     const QString part = content(b.page(QStringLiteral("0000200000"), "A"));
-    EXPECT_EQ(paragraphs(part), QList<int>{27});
+    EXPECT_EQ(PageParagraphs(part), QList<int>{27});
     EXPECT_FALSE(part.contains(QStringLiteral("Prólogo")));
     EXPECT_TRUE(part.contains(QStringLiteral("<br><label style=\"font-size: 1.2em;\">PRIMEIRA "
                                              "PARTE<br>A PROFISSÃO DA FÉ<br></label>")));
@@ -404,7 +397,7 @@ TEST(ContentPage, SummaryHeadingOncePerStructureHeading)
         "(187, '<p><b>187.</b> Tres.</p>', 'Tres.', 1, 1, 3, 3, 0, 0, 'S');"));
     const QString page =
         content(b.page(QStringLiteral("0000100001000030000000000000000000000000"), "G"));
-    ASSERT_EQ(paragraphs(page), (QList<int>{142, 184, 185, 186, 187}));
+    ASSERT_EQ(PageParagraphs(page), (QList<int>{142, 184, 185, 186, 187}));
     const QString resumindo = QStringLiteral("<p><b>Resumindo:</b></p>");
     EXPECT_EQ(page.count(resumindo), 2);
     EXPECT_TRUE(page.contains(QStringLiteral("III. Uma só fé</b></p>") + resumindo +
@@ -563,7 +556,7 @@ TEST(ContentPage, ActionBarCellsAndWidths)
         Book b(c.marks, c.subjects);
         ASSERT_TRUE(b.book.ok());
         const QString page = b.page(QLatin1String(c.source), c.kind);
-        const QList<int> numbers = paragraphs(page);
+        const QList<int> numbers = PageParagraphs(page);
         ASSERT_FALSE(numbers.isEmpty());
         const QString cell = QStringLiteral("<td align=\"center\" style=\"text-align: center; ") +
                              QLatin1String(c.width) + QStringLiteral(" \">");
@@ -642,7 +635,7 @@ TEST(ContentPage, FavoriteAndMarkIconsFollowTheData)
                           "INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (142, "
                           "'000010000000000000000000000000000000000000142', 'I');"));
     const QString page = b.page(key, "I");
-    ASSERT_EQ(paragraphs(page), (QList<int>{142, 184}));
+    ASSERT_EQ(PageParagraphs(page), (QList<int>{142, 184}));
     const QString on = block(page, 184), off = block(page, 142);
     for (const char* id : {"_link_ifv", "_link_ifa", "_link_imt", "_link_ima"}) {
         EXPECT_TRUE(on.contains(shown("none", 184, id))) << id;
@@ -673,7 +666,7 @@ TEST(ContentPage, ContinuedLiturgicalReadingMatchesMarksOfItsEntry)
     for (const char* source : {"000010000100001", "00001000010000100027"}) {
         SCOPED_TRACE(source);
         const QString page = b.page(QLatin1String(source), "L");
-        ASSERT_EQ(paragraphs(page), (QList<int>{27, 2558}));
+        ASSERT_EQ(PageParagraphs(page), (QList<int>{27, 2558}));
         EXPECT_TRUE(block(page, 27).contains(shown("block", 27, "_link_rmt")));
         EXPECT_TRUE(block(page, 2558).contains(shown("block", 2558, "_link_imt")));
     }
@@ -743,7 +736,7 @@ TEST(ContentPage, KeptByScreenClassAndOpened)
         b.state.v_Volta_Pra_Cont_Leit_Mrc = QLatin1String(c.guard);
         const QString page =
             b.page(key, c.kind, c.form, QStringLiteral("184"), QStringLiteral("142"));
-        ASSERT_EQ(paragraphs(page), (QList<int>{142, 184}));
+        ASSERT_EQ(PageParagraphs(page), (QList<int>{142, 184}));
         for (QString SharedState::*p : pages)
             EXPECT_EQ(b.state.*p, p == c.html ? page : QString());
         for (QString SharedState::*u : urls)
@@ -784,7 +777,7 @@ TEST(ContentPage, RebuildsTheLastKey)
                                          QStringLiteral("0000100001000030000000000000000000000000"),
                                          ScreenClass::None, QStringLiteral("G"), QString(),
                                          QString(), false, true, QString());
-    EXPECT_EQ(paragraphs(page), QList<int>{2855});
+    EXPECT_EQ(PageParagraphs(page), QList<int>{2855});
 }
 
 TEST(ContentPage, DatabaseFailures)

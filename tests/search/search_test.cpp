@@ -4,6 +4,7 @@
 #include "search/search.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
+#include "support/page_text.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -40,15 +41,7 @@ struct Book : BookConnections {
 
 const QString kMark = QStringLiteral("<strong style=\"background: yellow;\">");
 
-// The paragraph numbers of a page, in page order.
-QList<int> paragraphs(const QString& page)
-{
-    static const QRegularExpression re(QStringLiteral("<label id=\"id_num(\\d+)\"></label>"));
-    QList<int> out;
-    for (auto it = re.globalMatch(page); it.hasNext();)
-        out << it.next().captured(1).toInt();
-    return out;
-}
+using fidario::test::PageParagraphs;
 
 // The number on the count line, or -1 without one.
 int countLine(const QString& page)
@@ -130,7 +123,7 @@ TEST(Pesquisa, FindsByTextAndInContextualModeByItsSurroundings)
         b.state.v_pesq_cntx = c.contextual;
         const QString page = b.search(QString::fromUtf8(c.text));
         SCOPED_TRACE(std::string(c.text) + (c.contextual ? " contextual" : " simple"));
-        EXPECT_EQ(paragraphs(page), c.found);
+        EXPECT_EQ(PageParagraphs(page), c.found);
         EXPECT_EQ(countLine(page), c.found.size());
         EXPECT_EQ(page.contains(QStringLiteral("Nenhum registro encontrado!")), c.found.isEmpty());
         EXPECT_TRUE(b.notices.toasts.isEmpty() && b.notices.messages.isEmpty());
@@ -140,8 +133,8 @@ TEST(Pesquisa, FindsByTextAndInContextualModeByItsSurroundings)
 TEST(Pesquisa, NumberSearchFindsThatParagraphOnly)
 {
     Book b;
-    EXPECT_EQ(paragraphs(b.search(QStringLiteral("1212"), true)), QList<int>{1212});
-    EXPECT_EQ(paragraphs(b.search(QStringLiteral("27"), true)), QList<int>{27});
+    EXPECT_EQ(PageParagraphs(b.search(QStringLiteral("1212"), true)), QList<int>{1212});
+    EXPECT_EQ(PageParagraphs(b.search(QStringLiteral("27"), true)), QList<int>{27});
     for (const char* none : {"9999", "12a", "27 OR 1=1", ""}) {
         const QString page = b.search(QLatin1String(none), true);
         EXPECT_EQ(countLine(page), 0) << none;
@@ -164,7 +157,7 @@ TEST(Pesquisa, ListsEachParagraphOnceWithTheCitedFootnoteThatFoundIt)
     b.state.v_realcar = false;
 
     QString page = b.search(QStringLiteral("rm 8"));
-    EXPECT_EQ(paragraphs(page), QList<int>{1212});
+    EXPECT_EQ(PageParagraphs(page), QList<int>{1212});
     // The footnote line is linked like the paragraph.
     EXPECT_TRUE(text(page, 1212)
                     .endsWith(QStringLiteral(
@@ -179,7 +172,7 @@ TEST(Pesquisa, ListsEachParagraphOnceWithTheCitedFootnoteThatFoundIt)
 
     // Two cited footnotes match: listed once, with the first.
     page = b.search(QStringLiteral("cf."));
-    EXPECT_EQ(paragraphs(page), (QList<int>{2, 1212}));
+    EXPECT_EQ(PageParagraphs(page), (QList<int>{2, 1212}));
     EXPECT_TRUE(text(page, 1212)
                     .endsWith(QStringLiteral(
                         "00020002000100101212.vnt\">1</a></label>):<p>Cf. Mt 28, 19.</p><br>")));
@@ -187,14 +180,14 @@ TEST(Pesquisa, ListsEachParagraphOnceWithTheCitedFootnoteThatFoundIt)
     // Found by its own text through "_", which the paragraph does not hold as typed: not a
     // direct hit, so its first cited footnote is shown.
     page = b.search(QStringLiteral("s_cramentos da"));
-    EXPECT_EQ(paragraphs(page), QList<int>{1212});
+    EXPECT_EQ(PageParagraphs(page), QList<int>{1212});
     EXPECT_TRUE(text(page, 1212)
                     .endsWith(QStringLiteral(
                         "00020002000100101212.vnt\">1</a></label>):<p>Cf. Mt 28, 19.</p><br>")));
 
     // Found by its own text: once, and a direct hit shows no context.
     page = b.search(QStringLiteral("sacramentos da"));
-    EXPECT_EQ(paragraphs(page), QList<int>{1212});
+    EXPECT_EQ(PageParagraphs(page), QList<int>{1212});
     EXPECT_FALSE(text(page, 1212).contains(QStringLiteral("Nota(")));
 }
 
@@ -205,7 +198,7 @@ TEST(Pesquisa, ContextLinesTellWhyAParagraphWasFound)
     // Found through its topic: the topic line above it, no footnote line although it cites
     // one; the paragraph found directly shows nothing else.
     QString page = b.search(QStringLiteral("amar a Deus"));
-    EXPECT_EQ(paragraphs(page), (QList<int>{1, 2}));
+    EXPECT_EQ(PageParagraphs(page), (QList<int>{1, 2}));
     const QString topic = QStringLiteral(
         "<p style=\"text-align: left;\"><b>I. A vida do homem: conhecer e amar a Deus</b></p><br>");
     EXPECT_TRUE(text(page, 2).contains(topic + QStringLiteral("<p><b>2.</b> A Igreja")))
@@ -227,7 +220,7 @@ TEST(Pesquisa, ContextLinesTellWhyAParagraphWasFound)
     // Contextual mode off: the paragraph alone.
     b.state.v_pesq_cntx = false;
     page = b.search(QStringLiteral("creio em"));
-    EXPECT_EQ(paragraphs(page), QList<int>{184});
+    EXPECT_EQ(PageParagraphs(page), QList<int>{184});
 }
 
 // ---- Highlight ----
@@ -256,7 +249,7 @@ TEST(Pesquisa, HighlightMarksEveryOccurrenceInTheCaseOfTheFirst)
     b.state.v_realcar = false;
     page = b.search(QStringLiteral("Deus"));
     EXPECT_FALSE(page.contains(kMark));
-    EXPECT_EQ(paragraphs(page).size(), 13);
+    EXPECT_EQ(PageParagraphs(page).size(), 13);
 }
 
 // Later terms are looked for outside the marks of the earlier ones: a term repeated, or one
@@ -269,7 +262,7 @@ TEST(Pesquisa, RepeatedTermsDoNotNestMarks)
            QStringLiteral("', NUM_DESCRICAO = '<p><b>50.</b> ") + as +
            QStringLiteral("</p>' WHERE NUM_CODIGO = 50;"));
     const QString page = b.search(QStringLiteral("a%").repeated(150) + QStringLiteral("a"));
-    EXPECT_EQ(paragraphs(page), QList<int>{50});
+    EXPECT_EQ(PageParagraphs(page), QList<int>{50});
     EXPECT_EQ(text(page, 50).count(kMark), 120);
     EXPECT_LT(page.size(), 200000);
 
@@ -500,7 +493,7 @@ TEST(Pesquisa, BadInputGivesAPageNeverAnSqlError)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(page.startsWith(QStringLiteral("<html>"))) << page.left(300).toStdString();
         EXPECT_EQ(countLine(page), c.found);
-        EXPECT_EQ(paragraphs(page).size(), c.found);
+        EXPECT_EQ(PageParagraphs(page).size(), c.found);
         EXPECT_TRUE(b.notices.toasts.isEmpty() && b.notices.messages.isEmpty());
         EXPECT_FALSE(page.contains(QStringLiteral("Erro")));
         // The database is as it was.
