@@ -118,6 +118,30 @@ protected:
         EXPECT_TRUE(ran) << "no screen opened";
     }
 
+    // Runs `trigger`, which opens a screen of class Screen over the one on top, and `body`
+    // while it is open; closes it afterwards if `body` left it open. False when none opened.
+    template <class Screen>
+    bool WhileNested(const std::function<void()>& trigger, const std::function<void(Screen&)>& body)
+    {
+        bool ran = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* s = qobject_cast<Screen*>(w->fActiveForm.data());
+            if (ran || !s || !s->isVisible())
+                return;
+            ran = true;
+            poll.stop();
+            const QPointer<Screen> open = s;
+            body(*s);
+            if (open && open->isVisible())
+                open->Action_FechaOracao->trigger();
+        });
+        poll.start();
+        trigger();
+        return ran;
+    }
+
     // Lets the return guard's timer open the index again.
     void AfterGuard()
     {
@@ -1061,50 +1085,43 @@ TEST_F(DetailScreenTest, AMarkedSearchContinuesInTheSearchDetailScreenAndReturns
                     .match(listView->lastPage());
             ASSERT_TRUE(clm.hasMatch());
 
-            bool ran = false;
-            QTimer poll;
-            poll.setInterval(10);
-            QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* search = qobject_cast<TFrmDetalhe_Pesq*>(w->fActiveForm.data());
-                if (ran || !search || !search->isVisible())
-                    return;
-                ran = true;
-                poll.stop();
-                FakeHtmlView* content = fake(search->WB_Cons);
-                EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("PESQ"));
-                EXPECT_EQ(search->Lbl_Titulo_Det->text(),
-                          QStringLiteral("Pesquisa de Leitura Marcada"));
-                EXPECT_EQ(search->Edt_Pesq->text(), QStringLiteral("DEUS"));
-                ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
-                EXPECT_EQ(content->lastPage(), w->st.v_html_det_pesq_ultima_cons);
-                EXPECT_TRUE(content->lastPage().contains(QStringLiteral("Resultados encontrados")));
+            const bool opened = WhileNested<TFrmDetalhe_Pesq>(
+                [&] { listView->followLink(clm.captured(1) + QLatin1Char('/')); },
+                [&](TFrmDetalhe_Pesq& search) {
+                    FakeHtmlView* content = fake(search.WB_Cons);
+                    EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("PESQ"));
+                    EXPECT_EQ(search.Lbl_Titulo_Det->text(),
+                              QStringLiteral("Pesquisa de Leitura Marcada"));
+                    EXPECT_EQ(search.Edt_Pesq->text(), QStringLiteral("DEUS"));
+                    ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                    EXPECT_EQ(content->lastPage(), w->st.v_html_det_pesq_ultima_cons);
+                    EXPECT_TRUE(
+                        content->lastPage().contains(QStringLiteral("Resultados encontrados")));
 
-                // Its mark goes through the search's own link, and the search runs again.
-                const QRegularExpressionMatch rmt =
-                    QRegularExpression(QStringLiteral("id=\"2_link_rmt\"><a href=\"([^\"]*)\""))
-                        .match(content->lastPage());
-                if (!rmt.hasMatch()) {
-                    const qsizetype at = content->lastPage().indexOf(QStringLiteral("2_link_"));
-                    ADD_FAILURE() << content->lastPage().mid(at - 200, 600).toStdString();
-                    search->Btn_Voltar->click();
-                    return;
-                }
-                const int loads = content->pages.size();
-                content->followLink(rmt.captured(1) + QLatin1Char('/'));
-                EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
-                EXPECT_EQ(notices().last(),
-                          QStringLiteral("Apagada \"Leitura Marcada no Número 2\""));
-                EXPECT_TRUE(search->Tmr_Atual_WB_Cons.isActive());
-                EXPECT_TRUE(WaitFor([&] { return content->pages.size() > loads; }, 2000));
-                // One character is a search here.
-                search->Edt_Pesq->setText(QStringLiteral("x"));
-                QTest::keyClick(search->Edt_Pesq, Qt::Key_Return);
-                EXPECT_TRUE(boxes.isEmpty());
-                search->Btn_Voltar->click();
-            });
-            poll.start();
-            listView->followLink(clm.captured(1) + QLatin1Char('/'));
-            EXPECT_TRUE(ran) << "no search detail screen opened";
+                    // Its mark goes through the search's own link, and the search runs again.
+                    const QRegularExpressionMatch rmt =
+                        QRegularExpression(QStringLiteral("id=\"2_link_rmt\"><a href=\"([^\"]*)\""))
+                            .match(content->lastPage());
+                    if (!rmt.hasMatch()) {
+                        const qsizetype at = content->lastPage().indexOf(QStringLiteral("2_link_"));
+                        ADD_FAILURE() << content->lastPage().mid(at - 200, 600).toStdString();
+                        search.Btn_Voltar->click();
+                        return;
+                    }
+                    const int loads = content->pages.size();
+                    content->followLink(rmt.captured(1) + QLatin1Char('/'));
+                    EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
+                    EXPECT_EQ(notices().last(),
+                              QStringLiteral("Apagada \"Leitura Marcada no Número 2\""));
+                    EXPECT_TRUE(search.Tmr_Atual_WB_Cons.isActive());
+                    EXPECT_TRUE(WaitFor([&] { return content->pages.size() > loads; }, 2000));
+                    // One character is a search here.
+                    search.Edt_Pesq->setText(QStringLiteral("x"));
+                    QTest::keyClick(search.Edt_Pesq, Qt::Key_Return);
+                    EXPECT_TRUE(boxes.isEmpty());
+                    search.Btn_Voltar->click();
+                });
+            EXPECT_TRUE(opened) << "no search detail screen opened";
             // Back on the list, which is built again.
             EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
             EXPECT_EQ(w->fActiveForm, &list);
@@ -1140,30 +1157,6 @@ const QString kPrologueKey(40, QLatin1Char('0'));
 class ReadingChainTest : public DetailScreenTest
 {
 protected:
-    // Runs `trigger`, which opens a screen of class Screen over the one on top, and `body`
-    // while it is open; closes it afterwards if `body` left it open. False when none opened.
-    template <class Screen>
-    bool WhileNested(const std::function<void()>& trigger, const std::function<void(Screen&)>& body)
-    {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* s = qobject_cast<Screen*>(w->fActiveForm.data());
-            if (ran || !s || !s->isVisible())
-                return;
-            ran = true;
-            poll.stop();
-            const QPointer<Screen> open = s;
-            body(*s);
-            if (open && open->isVisible())
-                open->Action_FechaOracao->trigger();
-        });
-        poll.start();
-        trigger();
-        return ran;
-    }
-
     // The first link of `code` on a page, as the page writes it.
     static QString LinkOn(const QString& page, const QString& code, const QString& start = {})
     {
