@@ -98,6 +98,16 @@ struct RealWindow {
         window = std::make_unique<TFrmPrincipal>(deps);
         window->SetNotifier(&notifier);
     }
+    // Shows the window and waits for its first index page and its start-up timer.
+    bool StartAndSettle()
+    {
+        QSignalSpy loaded(window.get(), &TFrmPrincipal::indexPageLoaded);
+        window->StartUp();
+        window->show();
+        return WaitFor([&] { return loaded.size() >= 1 && !window->Tmr_Entra_Princ.isActive(); },
+                       30000);
+    }
+
     TempBook book;
     WarmViewPool pool;
     std::vector<WebEngineHtmlView*> views;
@@ -393,11 +403,7 @@ TEST(EndToEnd, ASearchFindsAndMarksAndASubjectFiltersTheFavorites)
     RealWindow real(TempBook::Small);
     ASSERT_TRUE(real.book.ok());
     TFrmPrincipal& w = *real.window;
-    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
-    w.StartUp();
-    w.show();
-    ASSERT_TRUE(
-        WaitFor([&] { return loaded.size() >= 1 && !w.Tmr_Entra_Princ.isActive(); }, 30000));
+    ASSERT_TRUE(real.StartAndSettle());
     // Both switches on, whatever the book says.
     w.st.v_hab_cad_assunto = QStringLiteral("1");
     w.st.v_hab_marca_texto = QStringLiteral("1");
@@ -575,11 +581,7 @@ TEST(EndToEnd, AMarkedReadingIsReadOnMovedAndReadIntegrallyByClicks)
     RealWindow real;
     ASSERT_TRUE(real.book.ok());
     TFrmPrincipal& w = *real.window;
-    QSignalSpy loaded(&w, &TFrmPrincipal::indexPageLoaded);
-    w.StartUp();
-    w.show();
-    ASSERT_TRUE(
-        WaitFor([&] { return loaded.size() >= 1 && !w.Tmr_Entra_Princ.isActive(); }, 30000));
+    ASSERT_TRUE(real.StartAndSettle());
     w.st.v_hab_marca_texto = QStringLiteral("1");
     w.st.v_hab_cad_assunto = QStringLiteral("0");
 
