@@ -65,6 +65,16 @@ public:
     int count = 0;
 };
 
+// The chapter of the book with the most paragraphs: its general entry key (part, section,
+// chapter, then five "00000" fields), its first and last paragraph numbers and its size.
+struct LongestChapter {
+    QString key;
+    int first = 0;
+    int last = 0;
+    int paragraphs = 0;
+};
+LongestChapter FindLongestChapter(const QString& dbPath);
+
 // The main window's connections on the full demo book.
 struct BookDatabase {
     SharedState state;

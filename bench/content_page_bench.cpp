@@ -4,7 +4,6 @@
 
 #include "bench_book.h"
 #include "core/connections.h"
-#include "core/database.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
 #include "pages/content_page.h"
@@ -59,32 +58,6 @@ void BM_Consulta_Indice_BriefEntry(benchmark::State& s)
 }
 BENCHMARK(BM_Consulta_Indice_BriefEntry)->Unit(benchmark::kMillisecond);
 
-// The chapter with the most paragraphs, as an integral reading opens it: its key, and the
-// number of its middle paragraph (where the reading continues).
-struct Chapter {
-    QString key;
-    QString middle;
-};
-Chapter LongestChapter(const QString& dbPath)
-{
-    Database db;
-    db.SetPath(dbPath);
-    db.Open();
-    Query q(db);
-    q.SetSql(QStringLiteral("SELECT PAR_CODIGO AS P, SEC_CODIGO AS S, CAP_CODIGO AS C, "
-                            "COUNT(*) AS N, MIN(NUM_CODIGO) + COUNT(*) / 2 AS M FROM QLX_VW_DADOS "
-                            "GROUP BY 1, 2, 3 ORDER BY N DESC LIMIT 1"));
-    q.Open();
-    auto five = [&](const char* f) {
-        return QStringLiteral("%1").arg(q.FieldAsInteger(QLatin1String(f)), 5, 10,
-                                        QLatin1Char('0'));
-    };
-    const Chapter c{five("P") + five("S") + five("C") + QString(25, QLatin1Char('0')), five("M")};
-    q.Close();
-    db.Close();
-    return c;
-}
-
 // The integral-reading page of the longest chapter, "Continuar daqui:" on its middle paragraph.
 void BM_IntegralReading_LongestChapter(benchmark::State& s)
 {
@@ -95,12 +68,15 @@ void BM_IntegralReading_LongestChapter(benchmark::State& s)
     }
     f.state.v_hab_marca_texto = f.state.v_hab_cad_assunto = QStringLiteral("1");
     f.state.v_ind_cont_leit = QStringLiteral("T");
-    const Chapter chapter = LongestChapter(f.state.v_const_bd);
+    const bench::LongestChapter chapter = bench::FindLongestChapter(f.state.v_const_bd);
+    // Where an integral reading of it continues.
+    const QString middle =
+        QStringLiteral("%1").arg(chapter.first + chapter.paragraphs / 2, 5, 10, QLatin1Char('0'));
     const PageContext ctx{f.cnx, f.state, f.notices, nullptr};
     QString page;
     for (auto _ : s) {
         page = Consulta_Indice(ctx, chapter.key, ScreenClass::None, QStringLiteral("T"), QString(),
-                               chapter.middle, false, false, QString());
+                               middle, false, false, QString());
         benchmark::DoNotOptimize(page);
     }
     s.counters["page_bytes"] = static_cast<double>(page.toUtf8().size());

@@ -63,27 +63,10 @@ int main(int argc, char** argv)
 
     // The longest chapter and its last paragraph, marked from the general index.
     const QString dbPath = w.st.v_const_bd;
-    QString key, number;
-    int paragraphs = 0;
-    {
-        Database db;
-        db.SetPath(dbPath);
-        db.Open();
-        Query q(db);
-        q.SetSql(QStringLiteral("SELECT PAR_CODIGO AS P, SEC_CODIGO AS S, CAP_CODIGO AS C, "
-                                "COUNT(*) AS N, MAX(NUM_CODIGO) AS M FROM QLX_VW_DADOS "
-                                "GROUP BY 1, 2, 3 ORDER BY N DESC LIMIT 1"));
-        q.Open();
-        auto five = [&](const char* f) {
-            return QStringLiteral("%1").arg(q.FieldAsInteger(QLatin1String(f)), 5, 10,
-                                            QLatin1Char('0'));
-        };
-        key = five("P") + five("S") + five("C") + QString(25, QLatin1Char('0'));
-        number = five("M");
-        paragraphs = static_cast<int>(q.FieldAsInteger(QStringLiteral("N")));
-        q.Close();
-        db.Close();
-    }
+    const bench::LongestChapter chapter = bench::FindLongestChapter(dbPath);
+    const QString& key = chapter.key;
+    const QString number = QStringLiteral("%1").arg(chapter.last, 5, 10, QLatin1Char('0'));
+    const int paragraphs = chapter.paragraphs;
     Exec(dbPath, QStringLiteral("DELETE FROM QLX_TB_MARCADOR_TEXTO"));
     Exec(dbPath, QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (%1, '%2', 'G')")
                      .arg(number.toInt())
