@@ -274,7 +274,7 @@ void Query::Run(bool readRows)
             m_columns.insert(name, i);
     }
     while ((rc = sqlite3_step(st.p)) == SQLITE_ROW) {
-        if (!readRows || m_rows.size() >= MaxRows)
+        if (!readRows || (!m_unlimited && m_rows.size() >= MaxRows))
             continue; // statements with side effects still run to the end
         QVector<QVariant> row;
         row.reserve(cols);

@@ -77,6 +77,10 @@ public:
     void Bind(const QString& name, const QVariant& value);
     void Bind(int index, const QVariant& value); // 1-based
 
+    // Lifts the row cap for this query: the backup and the carry-over copy every row of the
+    // user tables, however many there are.
+    void SetUnlimitedRows(bool unlimited) { m_unlimited = unlimited; }
+
     void Open();   // SELECT; throws DbError
     int ExecSql(); // INSERT, UPDATE, DELETE; returns the rows changed; throws DbError
     bool IsActive() const { return m_active; }
@@ -108,6 +112,7 @@ private:
     QVector<QVector<QVariant>> m_rows;
     qsizetype m_pos = 0;
     bool m_active = false;
+    bool m_unlimited = false;
 };
 
 } // namespace fidario

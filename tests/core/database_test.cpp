@@ -300,6 +300,11 @@ TEST_F(DatabaseTest, ResultsAreReadUpToTwelveThousandRows)
         last = cnx.FDCons.FieldAsInteger(QStringLiteral("I"));
     EXPECT_EQ(walked, 12000);
     EXPECT_EQ(last, 12000);
+
+    // A query told to read everything is not capped.
+    cnx.FDCons.SetUnlimitedRows(true);
+    cnx.FDCons.Open();
+    EXPECT_EQ(cnx.FDCons.RecordCount(), 12005);
 }
 
 TEST_F(DatabaseTest, BoundTextIsStoredAsTyped)

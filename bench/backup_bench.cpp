@@ -1,0 +1,6 @@
+#include "core/backup.h"
+
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "core/carry_over.h"
+
+int main()
+{
+    return 0;
+}

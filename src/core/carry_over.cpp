@@ -1,0 +1,1 @@
+#include "core/carry_over.h"

@@ -1,0 +1,3 @@
+#include "core/backup.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "core/carry_over.h"
+
+#include <gtest/gtest.h>
