@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -150,11 +151,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "continue_reading_bench: the marker never came into view\n");
         return 1;
     }
+    // The screen's own work: its page coming in, and the scroll once the entry timer has
+    // fired. The page loads while the timer runs, so the timer is reported apart.
+    std::vector<double> work;
+    for (size_t i = 0; i < inView.size(); ++i)
+        work.push_back(loaded[i] + (inView[i] - std::max(timer[i], loaded[i])));
+    auto range = [](const std::vector<double>& v) {
+        return std::make_pair(*std::min_element(v.begin(), v.end()),
+                              *std::max_element(v.begin(), v.end()));
+    };
     std::printf("continued reading of paragraph %d, the last of a chapter of %d paragraphs "
-                "(median of %zu runs, from the continue link):\n",
+                "(median of %zu runs, from the continue link; lowest and highest):\n",
                 number.toInt(), paragraphs, inView.size());
-    std::printf("  page loaded in its view        %6.0f ms\n", bench::Median(loaded));
-    std::printf("  entry timer fired (fixed wait) %6.0f ms\n", bench::Median(timer));
-    std::printf("  marker in view                 %6.0f ms\n", bench::Median(inView));
+    auto line = [&](const char* what, const std::vector<double>& v) {
+        const auto [low, high] = range(v);
+        std::printf("  %-34s %6.0f ms  (%.0f-%.0f)\n", what, bench::Median(v), low, high);
+    };
+    line("page loaded in its view", loaded);
+    line("entry timer fired (fixed wait)", timer);
+    line("marker in view", inView);
+    line("work, the fixed wait excluded", work);
     return 0;
 }

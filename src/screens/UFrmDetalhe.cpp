@@ -353,6 +353,11 @@ QWidget* TFrmDetalhe::BuildTitleBar()
                           QStringLiteral("Aumentar o tamanho da letra"), true);
     sizes->addWidget(Btn_Menos);
     sizes->addWidget(Btn_Mais);
+    if (m_readingScreen) {
+        // The reading screens know their size buttons by these names.
+        Btn_Menos->setObjectName(QStringLiteral("Button5"));
+        Btn_Mais->setObjectName(QStringLiteral("Button6"));
+    }
 
     Btn_ShowHide_Pnl_Ind =
         iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
@@ -1826,6 +1831,12 @@ void TFrmDetalhe::StepTextSize(bool larger)
                 m_shownPage = StoredPage();
             v_html_wb_nota = WithBlockSize(v_html_wb_nota, QStringLiteral("id_div_nota"), size);
             v_html_wb_nota = WithBlockSize(v_html_wb_nota, QStringLiteral("id_div_comp"), size);
+            if (m_mode == Mode::IntegralReading) {
+                // The pages kept behind the chapter come back at the new size too.
+                for (QString* kept : {&st.v_html_det_ultima_cons, &st.v_html_tela_ind_ultima_cons})
+                    *kept = WithBlockSize(ApplyTextSize(*kept, size), QStringLiteral("id_div_pesq"),
+                                          size);
+            }
         });
     });
 }

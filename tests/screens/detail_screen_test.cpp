@@ -1335,6 +1335,14 @@ TEST_F(ReadingChainTest, AnAnalyticEntryReadIntegrallyIsRebuiltWithItsLastReadAn
                                         QStringLiteral("00002.clm/"));
                     EXPECT_EQ(w->fActiveForm, &i);
                     EXPECT_EQ(notices().size(), said);
+                    // A larger text here is kept for the page behind as well.
+                    auto* larger = i.findChild<QPushButton*>(QStringLiteral("Button6"));
+                    ASSERT_NE(larger, nullptr);
+                    larger->click();
+                    EXPECT_TRUE(w->st.v_html_det_ultima_cons.contains(
+                        QStringLiteral("<div id=\"id_div_pesq\" style=\"font-size: ") +
+                        w->st.v_tam_letra_web_str + QStringLiteral("em;")))
+                        << qPrintable(w->st.v_tam_letra_web_str);
                     i.Btn_Voltar->click();
                 });
             EXPECT_TRUE(opened) << "no integral reading opened";
