@@ -56,10 +56,23 @@ bool Connections::AbreConexao_Vrs_Ant_Vrs_Atual()
     try {
         FDCnx.SetPath(m_state.v_const_bd);
         FDCnx.Open();
+    } catch (const std::exception&) {
+        return false;
+    }
+    // The previous version's file is only read, then deleted: it is never written.
+    try {
         FDCnx_Vrs_Ant.SetPath(m_state.v_const_bd_vrs_ant);
+        FDCnx_Vrs_Ant.SetOpenMode(Database::OpenMode::ReadOnly);
         FDCnx_Vrs_Ant.Open();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        try {
+            m_notices.Toast(QStringLiteral("Não foi possível conectar ao banco de dados para "
+                                           "backup da versão anterior: ") +
+                                QString::fromUtf8(e.what()),
+                            5000);
+        } catch (...) {
+        }
         return false;
     }
 }

@@ -21,6 +21,8 @@ public:
 
     bool AbreConexao();
     void Fecha_Dados(const QString& p_evento);
+    // Opens the current file and, read-only, the previous version's file; false on any
+    // failure, with a notice when the previous version's file is the one that fails.
     bool AbreConexao_Vrs_Ant_Vrs_Atual();
     void Fecha_Dados_Vrs_Ant_Vrs_Atual();
 

@@ -218,7 +218,9 @@ TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndReportsCloseFailure)
     notices.toasts.clear();
     state.v_const_bd_vrs_ant = dir.path() + QStringLiteral("/missing/qlx.db");
     EXPECT_FALSE(cnx.AbreConexao_Vrs_Ant_Vrs_Atual());
-    EXPECT_TRUE(notices.toasts.isEmpty());
+    ASSERT_EQ(notices.toasts.size(), 1);
+    EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral(
+        "Não foi possível conectar ao banco de dados para backup da versão anterior: ")));
     cnx.Fecha_Dados_Vrs_Ant_Vrs_Atual();
 }
 
