@@ -3,6 +3,7 @@
 
 #include "annotations/favorites_page.h"
 #include "annotations/feature_switches.h"
+#include "core/backup.h"
 #include "core/connections.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
@@ -362,6 +363,26 @@ bool searchPage(Context& ctx, const QStringList& args, QString& page)
     return true;
 }
 
+// The backup script as the writer would save it; `page` holds its text, printed as the same
+// bytes (never touched by the text size).
+bool backupScript(Context& ctx, const QStringList& args, QString& page)
+{
+    if (!args.isEmpty()) {
+        std::fprintf(stderr, "backup: takes no argument\n");
+        return false;
+    }
+    if (!ctx.cnx.AbreConexao())
+        return true; // the connection's failure is on stderr already
+    CloseOnExit close(ctx.cnx, QStringLiteral("Backup"));
+    try {
+        page = QString::fromUtf8(BackupScript(ctx.cnx.FDCons));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Erro[P56]: Não foi possível ler dados para backup (%s)\n", e.what());
+        ++ctx.notices.failures;
+    }
+    return true;
+}
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
@@ -399,6 +420,13 @@ const std::vector<Command>& commands()
          "subject filter entry of that code (-1 all, 0 without subject)",
          {QStringLiteral("--text T"), QStringLiteral("--number"), QStringLiteral("--subject CODE")},
          favoritesPage},
+        {"backup",
+         "",
+         "the backup file of the user's data (subjects, favorites, marked readings, their "
+         "subjects, configuration rows) exactly as \"Criar backup\" would write it; no file is "
+         "written",
+         {},
+         backupScript},
     };
     return table;
 }
@@ -406,8 +434,8 @@ const std::vector<Command>& commands()
 void usage(FILE* out)
 {
     std::fprintf(out, "usage: fidario-export [--size EM] [--today YYYY-MM-DD] COMMAND ARGS...\n"
-                      "Prints a page as the program would load it, reading db/qlx_2000.db "
-                      "under the current folder\n"
+                      "Prints a page as the program would load it, or the backup file it "
+                      "would write,\nreading db/qlx_2000.db under the current folder\n"
                       "(opened read-only: the tool never creates or changes a file).\n"
                       "The exit status is 1 when the page carries a failure text (no "
                       "connection, a query error) or a failure was reported on stderr, 2 for "
@@ -511,12 +539,14 @@ int main(int argc, char** argv)
             usage(stderr);
             return 2;
         }
-        const QByteArray out = ApplyTextSize(page, ctx.state.v_tam_letra_web_str).toUtf8();
+        const bool script = name == QLatin1String("backup");
+        const QByteArray out =
+            script ? page.toUtf8() : ApplyTextSize(page, ctx.state.v_tam_letra_web_str).toUtf8();
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         std::fflush(stdout);
         // The page is printed even when the database failed (it then carries the failure
         // text), but the exit status tells.
-        return ctx.notices.failures > 0 || PageCarriesFailure(page) ? 1 : 0;
+        return ctx.notices.failures > 0 || (!script && PageCarriesFailure(page)) ? 1 : 0;
     }
     return refuse(QStringLiteral("unknown command '") + name + QLatin1Char('\''));
 }
