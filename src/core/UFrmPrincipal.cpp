@@ -1,10 +1,13 @@
 #include "core/UFrmPrincipal.h"
 
+#include "core/backup.h"
 #include "core/book_file.h"
+#include "core/carry_over.h"
 #include "core/view_recovery.h"
 
 #include "annotations/annotation_store.h"
 #include "annotations/feature_switches.h"
+#include "online/access_counter.h"
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
 #include "pages/index_pages.h"
@@ -670,6 +673,9 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
                    QStringLiteral("Restaurar Backup"));
     row(QStringLiteral("Criar backup"), {Btn_Criar_Backup}, nullptr);
     row(QStringLiteral("Restaurar Backup"), {Btn_Restaurar_Backup}, nullptr);
+    connect(Btn_Criar_Backup, &QPushButton::clicked, this, [this] { Btn_Criar_BkpClick(); });
+    connect(Btn_Restaurar_Backup, &QPushButton::clicked, this,
+            [this] { Btn_Restaurar_BkpClick(); });
     v->addStretch(1);
 
     m_menuSlide = new QPropertyAnimation(MultiView1, "pos", this);
@@ -707,14 +713,17 @@ void TFrmPrincipal::StartUpSteps()
     // The state starts at its defaults (the struct's initialisers).
     st.v_caminho_app = m_deps.workingDir;
     st.v_caminho_db = st.v_caminho_app + QStringLiteral("/db");
-    // The carry-over from older database files comes later; the file name is fixed here.
     st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
     // A missing, empty or damaged book file would only show as failure texts in the pages:
     // say what is wrong and where the book must be. Such a file is then only read, so nothing
-    // is ever written into it.
+    // is ever written into it, and the reader's data of an older book file waits for a start
+    // with the book in place.
     if (const auto problem = BookFileProblem(st.v_const_bd)) {
         ShowInWindowNotice(kTituloAviso, *problem, true);
         m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
+    } else {
+        // The reader's data of an older book file comes over before anything else is read.
+        Verifica_Atualizacao_DB(*m_cnx, st, *m_notices);
     }
 
     MontaInicioPesq(*m_cnx, st);
@@ -1239,6 +1248,56 @@ void TFrmPrincipal::Switch3Switch()
         }
         Lbl_Cad_Ass_on->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
         Tmr_Entra_Princ.start();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Access counters, backup and restore
+
+QString TFrmPrincipal::RegistraAcesso(const QString& p_ac, bool /*p_atual_versao*/)
+{
+    return CountAccess(*m_cnx, p_ac);
+}
+
+bool TFrmPrincipal::Confirma_Backup()
+{
+    return m_notices->Question(QStringLiteral("Criar arquivo de backup?"));
+}
+
+bool TFrmPrincipal::Confirma_Restaura()
+{
+    return m_notices->Question(
+        QStringLiteral("Restaurar backup? Todos os dados de Favoritos, Leituras Marcadas, e "
+                       "Assuntos, serão substituídos pelos dados do arquivo de Backup!"));
+}
+
+void TFrmPrincipal::Btn_Criar_BkpClick()
+{
+    guarded(QStringLiteral("Erro[P55]: "), [this] {
+        // Counted whether or not the reader goes on.
+        RegistraAcesso(QStringLiteral("CBK"), false);
+        if (!Confirma_Backup())
+            return;
+        m_notices->MessageBox(Backup(*m_cnx, st));
+    });
+}
+
+void TFrmPrincipal::Btn_Restaurar_BkpClick()
+{
+    guarded(QStringLiteral("Erro[P58]: "), [this] {
+        RegistraAcesso(QStringLiteral("RBK"), false);
+        if (!Confirma_Restaura())
+            return;
+        const RestoreOutcome outcome = RestoreBackup(*m_cnx, st);
+        if (outcome.ok) {
+            // The restored data shows from now on: the switches as the file had them, and
+            // no list page kept from before.
+            st.v_html_det_ultima_cons.clear();
+            Tmr_Entra_PrincTimer();
+            // The file's counts came back with the rest; the restore just made counts too.
+            CountAccess(*m_cnx, QStringLiteral("RBK"));
+        }
+        m_notices->MessageBox(outcome.message);
     });
 }
 

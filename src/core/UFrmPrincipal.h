@@ -62,6 +62,16 @@ public:
     void Switch1Switch();
     void Switch3Switch();
 
+    // Counts an access of the reader (a backup made, a paragraph shared, ...) in the
+    // configuration row. Returns a status text nobody needs to read.
+    QString RegistraAcesso(const QString& p_ac, bool p_atual_versao);
+    // The side menu's backup entries: each counts the access, asks, then writes the backup
+    // file or replaces the reader's data with the file's.
+    void Btn_Criar_BkpClick();
+    bool Confirma_Backup();
+    void Btn_Restaurar_BkpClick();
+    bool Confirma_Restaura();
+
     // Builds what start-up leaves until the first page is on screen (the general index).
     // Runs by itself once that page has loaded; whatever needs those pages calls it first.
     void FinishStartUp();

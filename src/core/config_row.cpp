@@ -34,7 +34,7 @@ QString DateColumnOf(const QString& counterColumn)
     return QStringLiteral("CNF_DT_ULT_ALT_") + counterColumn.mid(4);
 }
 
-void RaiseCounter(Query& query, const QString& counterColumn)
+int RaiseCounter(Query& query, const QString& counterColumn)
 {
     if (!CounterColumns().contains(counterColumn))
         throw DbError(QString(QStringLiteral("unknown counter: ") + counterColumn).toStdString());
@@ -44,7 +44,7 @@ void RaiseCounter(Query& query, const QString& counterColumn)
                  QStringLiteral(" = (SELECT ") + counterColumn +
                  QStringLiteral(" FROM QLX_TB_CONF WHERE CNF_CODIGO = 3)+1, ") + date +
                  QStringLiteral(" = NOW() WHERE CNF_CODIGO = 3"));
-    query.ExecSql();
+    return query.ExecSql();
 }
 
 } // namespace fidario::config_row

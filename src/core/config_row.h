@@ -19,8 +19,9 @@ const QStringList& CounterColumns();
 
 // Raises one counter of the configuration row by one and stamps its date column with NOW().
 // Only the known counter columns are accepted (column names cannot be bound parameters);
-// any other name throws DbError before a statement is built.
-void RaiseCounter(Query& query, const QString& counterColumn);
+// any other name throws DbError before a statement is built. Returns the rows changed (0 when
+// the configuration row is missing).
+int RaiseCounter(Query& query, const QString& counterColumn);
 
 // The date column kept beside a counter ("CNF_Q" -> "CNF_DT_ULT_ALT_Q").
 QString DateColumnOf(const QString& counterColumn);

@@ -18,6 +18,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -1137,6 +1138,154 @@ TEST_F(MainWindowTest, SwitchesSetWhileLoadingAreNotStoredAgain)
     // A click on the caption stores the switch as it stands.
     QTest::mouseClick(w->Btn_Marca_texto, Qt::LeftButton);
     EXPECT_EQ(notices().size(), 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backup and restore from the side menu; the reader's data of an older book file
+
+// Answers the message boxes as they come, in order (true: Yes or OK, false: No), and keeps
+// their texts.
+class BoxAnswers
+{
+public:
+    explicit BoxAnswers(QList<bool> answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(top);
+                if (!box || !box->isVisible() || m_answers.isEmpty())
+                    continue;
+                texts << box->text();
+                const bool yes = m_answers.takeFirst();
+                if (QAbstractButton* b = box->button(yes ? QMessageBox::Yes : QMessageBox::No))
+                    b->click();
+                else
+                    box->accept();
+            }
+        });
+        m_timer.start();
+    }
+    QStringList texts;
+
+private:
+    QList<bool> m_answers;
+    QTimer m_timer;
+};
+
+qint64 CountOf(const QString& path, const QString& sql)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(sql);
+    q.Open();
+    const qint64 n = q.FieldAsInteger(q.HasField(QStringLiteral("N")) ? QStringLiteral("N")
+                                                                      : QStringLiteral("V"));
+    q.Close();
+    db.Close();
+    return n;
+}
+
+TEST_F(MainWindowTest, TheSideMenuBacksUpAndRestoresTheReadersData)
+{
+    open();
+    const QString file = book->dbDir() + QStringLiteral("/bkp_qlx.qlx");
+    fidario::test::ExecSql(book->dbPath(),
+                           QStringLiteral("INSERT INTO QLX_TB_FAVORITOS VALUES (27);"
+                                          "INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Fé d''alma');"
+                                          "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 1);"));
+    const QString backups =
+        QStringLiteral("SELECT CNF_CRIA_BKP AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3");
+    const QString restores =
+        QStringLiteral("SELECT CNF_REST_BKP AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3");
+    const QString favorites = QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_FAVORITOS");
+
+    {
+        // "No" writes nothing, but the access is counted.
+        BoxAnswers answers({false});
+        w->Btn_Criar_Backup->click();
+        EXPECT_EQ(answers.texts, QStringList{QStringLiteral("Criar arquivo de backup?")});
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(CountOf(book->dbPath(), backups), 1);
+    {
+        BoxAnswers answers({true, true});
+        w->Btn_Criar_Backup->click();
+        EXPECT_EQ(answers.texts, (QStringList{QStringLiteral("Criar arquivo de backup?"),
+                                              QStringLiteral("Backup criado em: ") + file}));
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_EQ(CountOf(book->dbPath(), backups), 2);
+
+    // The reader loses a favorite and switches the text marks off; the backup brings both
+    // back, and the window follows the restored switch.
+    fidario::test::ExecSql(book->dbPath(),
+                           QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO;"
+                                          "DELETE FROM QLX_TB_FAVORITOS;"
+                                          "UPDATE QLX_TB_CONF SET CNF_HAB_MRC_SIT = 0 "
+                                          "WHERE CNF_CODIGO = 3;"));
+    w->Tmr_Entra_Princ.start();
+    ASSERT_TRUE(WaitFor([&] { return w->st.v_hab_marca_texto == QLatin1String("0"); }, 3000));
+    {
+        BoxAnswers answers({false});
+        w->Btn_Restaurar_Backup->click();
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_TRUE(answers.texts.first().startsWith(QStringLiteral("Restaurar backup?")));
+    }
+    EXPECT_EQ(CountOf(book->dbPath(), favorites), 0);
+    {
+        BoxAnswers answers({true, true});
+        w->Btn_Restaurar_Backup->click();
+        ASSERT_EQ(answers.texts.size(), 2);
+        EXPECT_EQ(answers.texts.at(1), QStringLiteral("Backup restaurado de: ") + file);
+    }
+    EXPECT_EQ(CountOf(book->dbPath(), favorites), 1);
+    EXPECT_EQ(CountOf(book->dbPath(),
+                      QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_FAV_ASSUNTO F JOIN "
+                                     "QLX_TB_ASSUNTO A ON A.ASS_CODIGO = F.ASS_CODIGO WHERE "
+                                     "A.ASS_DESCRICAO = 'Fé d''alma'")),
+              1);
+    EXPECT_EQ(w->st.v_hab_marca_texto, QStringLiteral("1"));
+    // Both restores asked were counted: the file's count, then the restore just made.
+    EXPECT_EQ(CountOf(book->dbPath(), restores), 1);
+}
+
+TEST_F(MainWindowTest, AnOlderBookFilesDataComesOverAtStartAndTheFileGoes)
+{
+    create();
+    // An older book file of the program's earliest shape: marks without their key and kind.
+    const QString old = book->dbDir() + QStringLiteral("/qlx.db");
+    {
+        Database db;
+        db.SetPath(old);
+        db.SetOpenMode(Database::OpenMode::CreateIfMissing);
+        db.Open();
+        db.Exec(QStringLiteral(
+            "CREATE TABLE QLX_TB_ASSUNTO (ASS_CODIGO INTEGER PRIMARY KEY, ASS_DESCRICAO TEXT);"
+            "CREATE TABLE QLX_TB_FAVORITOS (NUM_CODIGO INTEGER);"
+            "CREATE TABLE QLX_TB_MARCADOR_TEXTO (NUM_CODIGO INTEGER);"
+            "CREATE TABLE QLX_TB_FAV_ASSUNTO (NUM_CODIGO INTEGER, ASS_CODIGO INTEGER);"
+            "CREATE TABLE QLX_TB_MARCADOR_ASSUNTO (NUM_CODIGO INTEGER, ASS_CODIGO INTEGER);"
+            "CREATE TABLE QLX_TB_CONF (CNF_CODIGO INTEGER PRIMARY KEY, CNF_Q INTEGER);"
+            "INSERT INTO QLX_TB_ASSUNTO VALUES (4, 'Oração');"
+            "INSERT INTO QLX_TB_FAVORITOS VALUES (27); INSERT INTO QLX_TB_FAVORITOS VALUES (28);"
+            "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (27, 4);"
+            "INSERT INTO QLX_TB_CONF VALUES (3, 41);"));
+        db.Close();
+    }
+    start();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_EQ(CountOf(book->dbPath(), QStringLiteral("SELECT COUNT(*) AS N FROM "
+                                                     "QLX_TB_FAVORITOS WHERE NUM_CODIGO IN "
+                                                     "(27, 28)")),
+              2);
+    EXPECT_EQ(CountOf(book->dbPath(), QStringLiteral("SELECT CNF_Q AS V FROM QLX_TB_CONF "
+                                                     "WHERE CNF_CODIGO = 3")),
+              41);
+    // The window starts as always.
+    EXPECT_FALSE(w->st.v_html_indice_geral.isEmpty());
 }
 
 } // namespace
