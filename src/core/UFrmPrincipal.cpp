@@ -60,18 +60,31 @@ public:
     void Toast(const QString& pMsg, int pDuration) override { m_w.Toast(pMsg, pDuration); }
     void MessageBox(const QString& text) override
     {
-        QMessageBox::information(QApplication::activeWindow() ? QApplication::activeWindow() : &m_w,
-                                 QStringLiteral("Fidario"), text);
+        Box(QMessageBox::Information, text, QMessageBox::Ok);
     }
     bool Question(const QString& text) override
     {
-        return QMessageBox::question(QApplication::activeWindow() ? QApplication::activeWindow()
-                                                                  : &m_w,
-                                     QStringLiteral("Fidario"), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return Box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
+               QMessageBox::Yes;
     }
 
 private:
+    // A modal box over the window on top, its buttons named in Portuguese.
+    int Box(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)
+    {
+        QMessageBox box(icon, QStringLiteral("Fidario"), text, buttons,
+                        QApplication::activeWindow() ? QApplication::activeWindow() : &m_w);
+        for (auto [button, name] :
+             {std::pair{QMessageBox::Ok, "OK"}, std::pair{QMessageBox::Yes, "Sim"},
+              std::pair{QMessageBox::No, "Não"}}) {
+            if (QAbstractButton* b = box.button(button)) {
+                b->setText(QString::fromUtf8(name));
+                b->setAccessibleName(QString::fromUtf8(name));
+            }
+        }
+        return box.exec();
+    }
+
     TFrmPrincipal& m_w;
 };
 

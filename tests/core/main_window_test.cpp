@@ -1157,6 +1157,11 @@ public:
                 if (!box || !box->isVisible() || m_answers.isEmpty())
                     continue;
                 texts << box->text();
+                QStringList names;
+                for (QAbstractButton* b : box->buttons())
+                    names << b->text();
+                names.sort();
+                buttons << names.join(QLatin1Char('|'));
                 const bool yes = m_answers.takeFirst();
                 if (QAbstractButton* b = box->button(yes ? QMessageBox::Yes : QMessageBox::No))
                     b->click();
@@ -1167,6 +1172,7 @@ public:
         m_timer.start();
     }
     QStringList texts;
+    QStringList buttons; // each box's button captions, sorted
 
 private:
     QList<bool> m_answers;
@@ -1215,6 +1221,8 @@ TEST_F(MainWindowTest, TheSideMenuBacksUpAndRestoresTheReadersData)
         w->Btn_Criar_Backup->click();
         EXPECT_EQ(answers.texts, (QStringList{QStringLiteral("Criar arquivo de backup?"),
                                               QStringLiteral("Backup criado em: ") + file}));
+        // The boxes speak Portuguese.
+        EXPECT_EQ(answers.buttons, (QStringList{QStringLiteral("Não|Sim"), QStringLiteral("OK")}));
     }
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(CountOf(book->dbPath(), backups), 2);
