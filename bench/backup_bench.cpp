@@ -85,19 +85,6 @@ qint64 count(const QString& path, const char* table)
     return n;
 }
 
-double medianMs(int runs, const std::function<void()>& run)
-{
-    std::vector<double> ms;
-    run(); // warm the page cache
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    return bench::Median(ms);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,7 +109,7 @@ int main(int argc, char** argv)
     Connections cnx(state, notices, clock);
 
     QString outcome;
-    const double backupMs = medianMs(runs, [&] { outcome = Backup(cnx, state); });
+    const double backupMs = bench::MedianMs(runs, [&] { outcome = Backup(cnx, state); });
     if (!outcome.startsWith(QStringLiteral("Backup criado em: "))) {
         std::printf("backup FAILED: %s\n", outcome.toUtf8().constData());
         return 1;
@@ -132,14 +119,14 @@ int main(int argc, char** argv)
 
     QString reason;
     std::optional<BackupContent> content;
-    const double parseMs = medianMs(runs, [&] { content = ParseBackup(bytes, reason); });
+    const double parseMs = bench::MedianMs(runs, [&] { content = ParseBackup(bytes, reason); });
     if (!content) {
         std::printf("reading the file FAILED: %s\n", reason.toUtf8().constData());
         return 1;
     }
 
     RestoreOutcome restored;
-    const double restoreMs = medianMs(runs, [&] { restored = RestoreBackup(cnx, state); });
+    const double restoreMs = bench::MedianMs(runs, [&] { restored = RestoreBackup(cnx, state); });
     const qint64 links = count(state.v_const_bd, "QLX_TB_FAV_ASSUNTO") +
                          count(state.v_const_bd, "QLX_TB_MARCADOR_ASSUNTO");
     if (!restored.ok || notices.count ||

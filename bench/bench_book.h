@@ -11,6 +11,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace fidario::bench
@@ -52,6 +53,21 @@ inline double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n == 0 ? -1 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median time of `runs` calls of `run`, in milliseconds, after one call that warms the
+// page cache and the statics.
+inline double MedianMs(int runs, const std::function<void()>& run)
+{
+    std::vector<double> ms;
+    run();
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    return Median(ms);
 }
 
 // Counts the notices instead of showing them: a benchmark whose database reported anything

@@ -23,31 +23,18 @@ using namespace fidario;
 namespace
 {
 
-double medianMs(int runs, const std::function<void()>& run)
-{
-    std::vector<double> ms;
-    run(); // warm the page cache and the statics
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    return bench::Median(ms);
-}
-
 bool measure(bench::BookDatabase& f, const QString& text, int runs)
 {
     f.state.v_pesq_cntx = true;
     f.state.v_realcar = true;
     QString page;
-    const double pageMs = medianMs(runs, [&] {
+    const double pageMs = bench::MedianMs(runs, [&] {
         page = Pesquisa(PageContext{f.cnx, f.state, f.notices, nullptr}, text, false, QString(),
                         QString(), ScreenClass::None);
     });
 
     int rows = 0;
-    const double queryMs = medianMs(runs, [&] {
+    const double queryMs = bench::MedianMs(runs, [&] {
         if (!f.cnx.AbreConexao())
             return;
         CloseOnExit close(f.cnx, QStringLiteral("search_bench"));
