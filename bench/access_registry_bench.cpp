@@ -1,0 +1,6 @@
+#include "online/access_registry.h"
+
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,1 @@
+#include "online/UFrmContato.h"

@@ -1,0 +1,1 @@
+#include "online/access_registry.h"

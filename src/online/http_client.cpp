@@ -1,0 +1,1 @@
+#include "online/http_client.h"

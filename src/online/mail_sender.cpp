@@ -1,0 +1,1 @@
+#include "online/mail_sender.h"
