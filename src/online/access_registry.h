@@ -1,1 +1,79 @@
 #pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace fidario
+{
+
+class Connections;
+class HttpClient;
+class Notices;
+class Settings;
+struct HttpResult;
+
+// The network half of counting an access: tells the publisher's web service which access code
+// was used, then asks it for the current version and tells the user when a new one is out.
+//
+// Everything runs off the interface thread. A registration is a chain of three requests: HEAD
+// on the website (status below 400: connected; a failure shows "Erro [P78]: " + the error),
+// then, when connected, the registration POST (its outcome ignored) and the version POST.
+// Registrations run one after the other, in the order they were asked for.
+class AccessRegistry : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString InstalledVersion = QStringLiteral("2.0.3");
+    static inline const QString ServicePath = QStringLiteral("/servlet/vt_vt_reg_acesso");
+
+    // The addresses come from the settings "web_service_address" (the registration and version
+    // service, e.g. http://host:8080) and "website_address" (the connectivity test).
+    AccessRegistry(const Settings& settings, Notices& notices, QObject* parent = nullptr);
+    AccessRegistry(const QString& webServiceAddress, const QString& websiteAddress,
+                   Notices& notices, QObject* parent = nullptr);
+    // Abandons the running chain and the waiting ones at once; nothing is shown afterwards.
+    ~AccessRegistry() override;
+
+    // Queues the registration of an access code (trimmed, upper-cased). Returns false, and
+    // does nothing, when an address is unset or the code is empty.
+    bool Register(const QString& code);
+
+    // Whether a chain is running or waiting.
+    bool IsBusy() const { return m_running || !m_waiting.isEmpty(); }
+
+    // The service address of a request for `code` ("VERSAO" for the version).
+    QString RequestAddress(const QString& code) const;
+    // The text shown, as a notice and in a message box, when another version is announced.
+    static QString NewVersionMessage(const QString& websiteAddress);
+
+Q_SIGNALS:
+    // A chain queued by Register has ended, whichever way.
+    void Finished(const QString& code);
+
+private:
+    void StartNext();
+    void OnWebsiteAnswered(const HttpResult& result);
+    void OnRegistered();
+    void OnVersionAnswered(const HttpResult& result);
+    void Finish();
+    template <class F> void Step(F&& f);
+
+    QString m_service;
+    QString m_website;
+    Notices& m_notices;
+    QStringList m_waiting;
+    QString m_current;
+    bool m_running = false;
+    // Last, so that it goes first: no outcome arrives while the rest is being torn down.
+    std::unique_ptr<HttpClient> m_http;
+};
+
+// RegistraAcesso's work: counts the access (CountAccess), then queues its registration unless
+// the counting found no code, no database or a code it does not know. A missing configuration
+// row still registers. Returns CountAccess's text.
+QString CountAndRegister(Connections& cnx, AccessRegistry* registry, const QString& code);
+
+} // namespace fidario

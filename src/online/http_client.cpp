@@ -1,1 +1,231 @@
 #include "online/http_client.h"
+
+#include <QMetaObject>
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace fidario
+{
+
+namespace
+{
+
+void GlobalInitOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct BodySink {
+    QByteArray* body;
+    bool* truncated;
+};
+
+// Keeps at most MaxBodyBytes of the reply; past that the transfer is aborted, so a huge reply
+// is never held in memory.
+size_t WriteBody(char* data, size_t size, size_t count, void* user) noexcept
+{
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    try {
+        const qsizetype room = HttpClient::MaxBodyBytes - sink->body->size();
+        if (static_cast<qsizetype>(n) > room) {
+            sink->body->append(data, room);
+            *sink->truncated = true;
+            return 0;
+        }
+        sink->body->append(data, static_cast<qsizetype>(n));
+        return n;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
+{
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+} // namespace
+
+HttpClient::HttpClient() : m_receiver(std::make_unique<QObject>())
+{
+    GlobalInitOnce();
+    m_multi = curl_multi_init();
+    m_worker = std::thread([this] { Run(); });
+}
+
+HttpClient::~HttpClient()
+{
+    std::deque<Job> dropped;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        dropped.swap(m_queue);
+    }
+    m_wake.notify_all();
+    if (m_multi)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+    m_worker.join();
+    if (m_multi)
+        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+    // Outcomes posted but not yet delivered go with the receiver.
+    m_receiver.reset();
+}
+
+void HttpClient::Head(const QString& url, QObject* context, Callback done)
+{
+    Job job;
+    job.head = true;
+    job.url = url.toUtf8();
+    job.context = context;
+    job.done = std::move(done);
+    Enqueue(std::move(job));
+}
+
+void HttpClient::PostForm(const QString& url, const QString& field, const QString& value,
+                          QObject* context, Callback done)
+{
+    Job job;
+    job.url = url.toUtf8();
+    job.field = field.toUtf8();
+    job.value = value.toUtf8();
+    job.context = context;
+    job.done = std::move(done);
+    Enqueue(std::move(job));
+}
+
+void HttpClient::Enqueue(Job job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void HttpClient::Run()
+{
+    for (;;) {
+        try {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop)
+                    return;
+                job = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            HttpResult result = Perform(job);
+            if (m_stop)
+                return;
+            QMetaObject::invokeMethod(
+                m_receiver.get(),
+                [context = job.context, done = std::move(job.done), result = std::move(result)] {
+                    if (!context || !done)
+                        return;
+                    try {
+                        done(result);
+                    } catch (...) {
+                        // The outcome's handler owns its failures; none may reach the loop.
+                    }
+                },
+                Qt::QueuedConnection);
+        } catch (...) {
+            // Out of memory while queueing: this request's outcome is lost, the next may run.
+        }
+    }
+}
+
+HttpResult HttpClient::Perform(const Job& job)
+{
+    HttpResult result;
+    CURLM* multi = static_cast<CURLM*>(m_multi);
+    CURL* easy = multi ? curl_easy_init() : nullptr;
+    if (!easy) {
+        result.error = QStringLiteral("Não foi possível iniciar o cliente HTTP");
+        return result;
+    }
+
+    char errbuf[CURL_ERROR_SIZE] = {};
+    BodySink sink{&result.body, &result.truncated};
+    curl_slist* headers = nullptr;
+    curl_mime* mime = nullptr;
+
+    curl_easy_setopt(easy, CURLOPT_URL, job.url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Fidario/2.0.3");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckStop);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &m_stop);
+    // An abandoned name look-up must not hold up the client's destruction.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    if (job.head) {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        mime = curl_mime_init(easy);
+        curl_mimepart* part = curl_mime_addpart(mime);
+        curl_mime_name(part, job.field.constData());
+        curl_mime_data(part, job.value.constData(), static_cast<size_t>(job.value.size()));
+        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        headers = curl_slist_append(headers, "Content-Encoding: multipart/form-data");
+        // No "Expect: 100-continue" round trip: the form is a few bytes.
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    }
+
+    // The multi interface lets the destructor wake the wait at once instead of at the next
+    // progress call.
+    CURLcode code = CURLE_OK;
+    bool finished = false;
+    curl_multi_add_handle(multi, easy);
+    while (!finished) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+                code = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished)
+            break;
+        if (m_stop) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, easy);
+
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && result.truncated)) {
+        result.ok = true;
+        result.status = status;
+    } else {
+        result.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code));
+    }
+
+    curl_easy_cleanup(easy);
+    curl_mime_free(mime);
+    curl_slist_free_all(headers);
+    return result;
+}
+
+} // namespace fidario
