@@ -600,10 +600,17 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
             [this] { guarded(QStringLiteral("Erro[P44]: "), [this] { LetraMaior(); }); });
     row(QStringLiteral("Tamanho da letra"), {Button1, Button2}, nullptr);
 
-    // Rows whose actions come with their own screens show now and act later.
     Btn_Contato = iconButton(QStringLiteral("Btn_Contato"), QStringLiteral("contato"),
                              QStringLiteral("Informar erro/sugestão"), 28);
-    row(QStringLiteral("Informar erro/sugestão"), {Btn_Contato}, [] {});
+    auto Btn_ContatoClick = [this] {
+        guarded(QStringLiteral("Erro[P53]: "), [this] {
+            HideSideMenu();
+            FormOpen(ScreenClass::TFrmContato, QString(), QStringLiteral("CONT"),
+                     QStringLiteral("Contato"), QString(), QString(), QString(), QString());
+        });
+    };
+    connect(Btn_Contato, &QToolButton::clicked, this, Btn_ContatoClick);
+    row(QStringLiteral("Informar erro/sugestão"), {Btn_Contato}, Btn_ContatoClick);
 
     // A click on a switch's caption stores the switch's state again, as it stands.
     Switch3 = toggle(QStringLiteral("Switch3"), QStringLiteral("Cadastro de Assunto"));

@@ -1,1 +1,406 @@
 #include "online/UFrmContato.h"
+
+#include "core/UFrmPrincipal.h"
+#include "core/settings.h"
+#include "screens/fit_label.h"
+#include "screens/ui_helpers.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace fidario
+{
+
+namespace
+{
+
+const QString kEnviar = QStringLiteral("Enviar");
+const QString kEnviando = QStringLiteral("Enviando...");
+constexpr int kMenuHeight = 61;
+constexpr int kTitleHeight = 50;
+
+QLabel* label(const QString& name, const QString& text, int size)
+{
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    l->setWordWrap(true);
+    setFontSize(l, size);
+    return l;
+}
+
+} // namespace
+
+TFrmContato::TFrmContato(TFrmPrincipal& main, QWidget* parent)
+    : QDialog(parent), m_main(main), m_sender(std::make_unique<MailSender>())
+{
+    QWidget* central = SetUpScreen(*this, QStringLiteral("FrmContato"), main.styleSheet());
+    resize(412, 860);
+    auto* col = new QVBoxLayout(central);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    const AppHeader header = BuildAppHeader();
+    Btn_Sair = header.exit;
+    Lbl_Titulo = header.title;
+    connect(Btn_Sair, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro[P41]: "), [this] { m_main.Btn_Sair_Click(); });
+    });
+    col->addWidget(header.panel);
+    col->addWidget(BuildTitleBar());
+    col->addWidget(BuildMenu());
+    col->addWidget(BuildContent(), 1);
+    m_sized.prepend(Lbl_Titulo);
+
+    Action_FechaOracao = new QAction(QStringLiteral("Voltar"), this);
+    Action_FechaOracao->setObjectName(QStringLiteral("Action_FechaOracao"));
+    connect(Action_FechaOracao, &QAction::triggered, this, [this] { Voltar(); });
+    connect(Btn_Voltar, &QToolButton::clicked, Action_FechaOracao, &QAction::trigger);
+
+    m_menuAnim = new QPropertyAnimation(Pnl_Menu, "maximumHeight", this);
+    m_menuAnim->setDuration(kSlideMs);
+    m_menuAnim->setStartValue(0);
+    m_menuAnim->setEndValue(kMenuHeight);
+    connect(m_menuAnim, &QPropertyAnimation::finished, this, [this] {
+        if (m_menuAnim->direction() == QAbstractAnimation::Backward)
+            Pnl_Menu->setVisible(false);
+    });
+
+    guarded(QStringLiteral("Erro [15]: "), [this] {
+        StepFonts(m_main.st.v_tam_letra);
+        Pnl_Menu->setMaximumHeight(0);
+        Pnl_Menu->setContentsMargins(0, 0, 0, 0);
+        Pnl_Menu->setVisible(false);
+        Pnl_Email_Cont->setVisible(false);
+        v_memo_msg_focus = false;
+        if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
+            SetLook(m_main.Btn_Sair, "btn_sair");
+            v_volta_botao_sair = true;
+        } else {
+            v_volta_botao_sair = false;
+        }
+    });
+}
+
+TFrmContato::~TFrmContato() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+QWidget* TFrmContato::BuildTitleBar()
+{
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("Pnl_Cab_Menu_Princ"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setFixedHeight(kTitleHeight);
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(4, 2, 4, 2);
+    Btn_Voltar = backButton();
+    Lbl_Tit_Cont = new FitLabel(QStringLiteral("Contato"));
+    Lbl_Tit_Cont->setObjectName(QStringLiteral("Lbl_Tit_Cont"));
+    Lbl_Tit_Cont->setAlignment(Qt::AlignCenter);
+    setFontSize(Lbl_Tit_Cont, 18);
+    m_sized << Lbl_Tit_Cont;
+    Btn_Menu_Cont = iconButton(QStringLiteral("Btn_Menu_Cont"), QStringLiteral("menu"),
+                               QStringLiteral("Opções"), 30);
+    connect(Btn_Menu_Cont, &QToolButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro [5]: "), [this] { SlideMenu(!MenuShown()); }); });
+    row->addWidget(Btn_Voltar);
+    row->addWidget(Lbl_Tit_Cont, 1);
+    row->addWidget(Btn_Menu_Cont);
+    return bar;
+}
+
+QFrame* TFrmContato::BuildMenu()
+{
+    Pnl_Menu = new QFrame;
+    Pnl_Menu->setObjectName(QStringLiteral("Pnl_Menu"));
+    Pnl_Menu->setProperty("role", QStringLiteral("slidemenu"));
+    Pnl_Menu->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(Pnl_Menu);
+    row->setContentsMargins(12, 6, 12, 6);
+    Lbl_Tam_Letra = label(QStringLiteral("Lbl_Tam_Letra"), QStringLiteral("Tamanho da letra"), 16);
+    m_sized << Lbl_Tam_Letra;
+    Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
+                         QStringLiteral("Diminuir o tamanho da letra"));
+    Button2 = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
+                         QStringLiteral("Aumentar o tamanho da letra"));
+    connect(Button1, &QPushButton::clicked, this, &TFrmContato::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFrmContato::Button2Click);
+    row->addWidget(Lbl_Tam_Letra, 1);
+    row->addWidget(Button1);
+    row->addWidget(Button2);
+    return Pnl_Menu;
+}
+
+QWidget* TFrmContato::BuildContent()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("VertScrollBox_Cont"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { "
+                                         "background: transparent; }"));
+    auto* page = new QWidget;
+    scroll->setWidget(page);
+    auto* v = new QVBoxLayout(page);
+    v->setContentsMargins(16, 12, 16, 12);
+    v->setSpacing(6);
+
+    Lbl_Cab_Cont =
+        label(QStringLiteral("Lbl_Cab_Cont"), QStringLiteral("Envie-nos suas sugestões!"), 18);
+    Lbl_Cab_Cont->setAlignment(Qt::AlignCenter);
+    v->addWidget(Lbl_Cab_Cont);
+
+    Lbl_Nome = label(QStringLiteral("Lbl_Nome"), QStringLiteral("Nome:"), 16);
+    edt_nome = new QLineEdit;
+    edt_nome->setObjectName(QStringLiteral("edt_nome"));
+    edt_nome->setAccessibleName(QStringLiteral("Nome"));
+    Lbl_Nome->setBuddy(edt_nome);
+
+    Lbl_Email = label(QStringLiteral("Lbl_Email"), QStringLiteral("E-mail:"), 16);
+    edt_mail = new QLineEdit;
+    edt_mail->setObjectName(QStringLiteral("edt_mail"));
+    edt_mail->setAccessibleName(QStringLiteral("E-mail"));
+    edt_mail->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhPreferLowercase);
+    Lbl_Email->setBuddy(edt_mail);
+    // The address is kept in lower case, however it is typed or pasted.
+    connect(edt_mail, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString lower = text.toLower();
+        if (lower == text)
+            return;
+        const int cursor = edt_mail->cursorPosition();
+        edt_mail->setText(lower);
+        edt_mail->setCursorPosition(qMin(cursor, static_cast<int>(lower.size())));
+    });
+
+    Lbl_Mensagem = label(QStringLiteral("Lbl_Mensagem"), QStringLiteral("Mensagem:"), 16);
+    memo_msg = new QPlainTextEdit;
+    memo_msg->setObjectName(QStringLiteral("memo_msg"));
+    memo_msg->setAccessibleName(QStringLiteral("Mensagem"));
+    memo_msg->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo_msg->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo_msg->setTabChangesFocus(true);
+    memo_msg->setMinimumHeight(160);
+    memo_msg->installEventFilter(this);
+    Lbl_Mensagem->setBuddy(memo_msg);
+
+    // Return passes on to the next field.
+    connect(edt_nome, &QLineEdit::returnPressed, this, [this] { edt_mail->setFocus(); });
+    connect(edt_mail, &QLineEdit::returnPressed, this, [this] { memo_msg->setFocus(); });
+
+    btn_enviar = menuButton(QStringLiteral("btn_enviar"), kEnviar,
+                            QStringLiteral("Enviar a mensagem"), false);
+    btn_enviar->setAutoDefault(false);
+    connect(btn_enviar, &QPushButton::clicked, this, &TFrmContato::btn_enviarClick);
+
+    Pnl_Email_Cont = new QWidget;
+    Pnl_Email_Cont->setObjectName(QStringLiteral("Pnl_Email_Cont"));
+    auto* mailRow = new QHBoxLayout(Pnl_Email_Cont);
+    mailRow->setContentsMargins(0, 8, 0, 0);
+    auto* envelope = new QLabel;
+    envelope->setPixmap(svgPixmap(QStringLiteral("contato"), QSize(28, 28)));
+    const QString address =
+        Settings(m_main.st.v_caminho_app).Value(QStringLiteral("mail_recipient"));
+    Btn_Email_Cont =
+        menuButton(QStringLiteral("Btn_Email_Cont"), QStringLiteral("  Enviar e-mail: ") + address,
+                   QStringLiteral("Enviar e-mail"), false);
+    mailRow->addWidget(envelope);
+    mailRow->addWidget(Btn_Email_Cont, 1);
+
+    setFontSize(edt_nome, 16);
+    setFontSize(edt_mail, 16);
+    setFontSize(memo_msg, 16);
+    setFontSize(btn_enviar, 16);
+    setFontSize(Btn_Email_Cont, 14);
+
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Lbl_Nome, edt_nome, Lbl_Email, edt_mail, Lbl_Mensagem,
+                                         memo_msg, btn_enviar, Pnl_Email_Cont})
+        v->addWidget(w);
+    v->addStretch(1);
+    m_sized << Lbl_Cab_Cont << Lbl_Nome << edt_nome << Lbl_Email << edt_mail << Lbl_Mensagem
+            << memo_msg << btn_enviar << Btn_Email_Cont;
+    return scroll;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sending
+
+void TFrmContato::btn_enviarClick()
+{
+    // One mail at a time: a press while one is on its way is not a new message.
+    if (m_sending)
+        return;
+    bool started = false;
+    guarded(QStringLiteral("Erro [4]: "), [&] {
+        btn_enviar->setText(kEnviando);
+        auto refuse = [this](QWidget* field, const QString& text) {
+            btn_enviar->setText(kEnviar);
+            field->setFocus();
+            m_main.notices().MessageBox(text);
+        };
+        if (edt_nome->text().trimmed().isEmpty())
+            return refuse(edt_nome, QStringLiteral("Nome inválido!"));
+        if (edt_mail->text().trimmed().isEmpty())
+            return refuse(edt_mail, QStringLiteral("E-mail inválido!"));
+        if (memo_msg->toPlainText().trimmed().isEmpty())
+            return refuse(memo_msg, QStringLiteral("Mensagem inválida!"));
+
+        const QString body = ContactBody(edt_nome->text(), edt_mail->text(),
+                                         memo_msg->toPlainText().split(QLatin1Char('\n')));
+        const MailConfig config = MailConfig::FromSettings(Settings(m_main.st.v_caminho_app));
+        m_sending = true;
+        started = m_sender->Send(config, v_mail_port, body,
+                                 [this](const MailOutcome& outcome) { MailDone(outcome); });
+    });
+    if (!started) {
+        m_sending = false;
+        btn_enviar->setText(kEnviar);
+    }
+}
+
+void TFrmContato::MailDone(const MailOutcome& outcome)
+{
+    guarded(QStringLiteral("Erro [4]: "),
+            [&] { m_main.notices().MessageBox(ContactOutcomeText(outcome)); });
+    m_sending = false;
+    btn_enviar->setText(kEnviar);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text size
+
+bool TFrmContato::MenuShown() const
+{
+    return !Pnl_Menu->isHidden() && !(m_menuAnim->state() == QAbstractAnimation::Running &&
+                                      m_menuAnim->direction() == QAbstractAnimation::Backward);
+}
+
+void TFrmContato::SlideMenu(bool open)
+{
+    const auto direction = open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward;
+    if (m_menuAnim->state() == QAbstractAnimation::Running && m_menuAnim->direction() == direction)
+        return;
+    if (!open && Pnl_Menu->isHidden())
+        return;
+    m_menuAnim->stop();
+    m_menuAnim->setDirection(direction);
+    if (open) {
+        Pnl_Menu->setContentsMargins(0, 1, 0, 0);
+        Pnl_Menu->setVisible(true);
+    } else {
+        Pnl_Menu->setContentsMargins(0, 0, 0, 0);
+    }
+    m_menuAnim->start();
+}
+
+void TFrmContato::StepFonts(int step)
+{
+    for (QWidget* w : std::as_const(m_sized))
+        setFontSize(w, qMax(kMinFontSize, fontSize(w) + step));
+}
+
+void TFrmContato::LetraMaior()
+{
+    guarded(QStringLiteral("Erro [8]: "), [this] { StepFonts(1); });
+}
+
+void TFrmContato::LetraMenor()
+{
+    guarded(QStringLiteral("Erro [9]: "), [this] { StepFonts(-1); });
+}
+
+void TFrmContato::Button1Click()
+{
+    guarded(QStringLiteral("Erro [6]: "), [this] {
+        // The pages' size goes first; the form's own steps only while the pages' does.
+        const QString before = m_main.st.v_tam_letra_web_str;
+        m_main.LetraMenor();
+        if (m_main.st.v_tam_letra_web_str != before)
+            LetraMenor();
+    });
+}
+
+void TFrmContato::Button2Click()
+{
+    guarded(QStringLiteral("Erro [7]: "), [this] {
+        const QString before = m_main.st.v_tam_letra_web_str;
+        m_main.LetraMaior();
+        if (m_main.st.v_tam_letra_web_str != before)
+            LetraMaior();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys, focus and closing
+
+bool TFrmContato::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == memo_msg) {
+        if (event->type() == QEvent::FocusIn)
+            v_memo_msg_focus = true;
+        else if (event->type() == QEvent::FocusOut)
+            v_memo_msg_focus = false;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmContato::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the back key. Return in a field is the field's own; it never presses a button.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        event->accept();
+        m_main.HandleBackKey();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFrmContato::reject()
+{
+    // The window's close button, like "Voltar".
+    Voltar();
+}
+
+void TFrmContato::Voltar()
+{
+    guarded(QStringLiteral("Erro [3]: "), [this] { FormClose(); });
+}
+
+void TFrmContato::FormClose()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    guarded(QStringLiteral("Erro [14]: "), [this] {
+        if (v_volta_botao_sair)
+            SetLook(m_main.Btn_Sair, "btn_desce");
+        m_main.st.v_exec_proc = false;
+        m_main.st.v_frm_Tp.clear();
+        m_main.fActiveForm = nullptr;
+    });
+    QDialog::done(QDialog::Rejected);
+}
+
+void TFrmContato::guarded(const QString& prefix, const std::function<void()>& action)
+{
+    m_main.guarded(prefix, action);
+}
+
+} // namespace fidario

@@ -1,1 +1,317 @@
 #include "online/mail_sender.h"
+
+#include "core/settings.h"
+
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace fidario
+{
+
+namespace
+{
+
+const QString kSubject = QStringLiteral("App QLX");
+
+// A header value or an address must stay on its line and inside its angle brackets.
+bool SafeLine(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('<') ||
+            c == QLatin1Char('>'))
+            return false;
+    return true;
+}
+
+QString HtmlEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// The message handed to libcurl piece by piece.
+struct Upload {
+    QByteArray data;
+    qsizetype offset = 0;
+};
+
+size_t ReadBody(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* up = static_cast<Upload*>(user);
+    const qsizetype room = static_cast<qsizetype>(size * count);
+    const qsizetype n = qMin(room, up->data.size() - up->offset);
+    if (n <= 0)
+        return 0;
+    memcpy(buffer, up->data.constData() + up->offset, static_cast<size_t>(n));
+    up->offset += n;
+    return static_cast<size_t>(n);
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+}
+
+// The connection's socket, so that an abort can cut it: libcurl would otherwise say goodbye
+// to a silent server and wait for its answer.
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    const curl_socket_t s = socket(address->family, address->socktype, address->protocol);
+    *static_cast<curl_socket_t*>(user) = s;
+    return s;
+}
+
+int CloseSocket(void* user, curl_socket_t s)
+{
+    auto* open = static_cast<curl_socket_t*>(user);
+    if (*open == s)
+        *open = CURL_SOCKET_BAD;
+    return close(s);
+}
+
+} // namespace
+
+MailConfig MailConfig::FromSettings(const Settings& settings)
+{
+    MailConfig c;
+    c.host = settings.Value(QStringLiteral("mail_host")).trimmed();
+    c.user = settings.Value(QStringLiteral("mail_user")).trimmed();
+    c.sender = settings.Value(QStringLiteral("mail_sender")).trimmed();
+    c.recipient = settings.Value(QStringLiteral("mail_recipient")).trimmed();
+    c.password = qEnvironmentVariable("FIDARIO_MAIL_PASSWORD");
+    c.caFile = qEnvironmentVariable("FIDARIO_MAIL_CA_FILE");
+    return c;
+}
+
+bool MailConfig::Complete() const
+{
+    for (const QString* part : {&host, &user, &password, &sender, &recipient})
+        if (part->isEmpty())
+            return false;
+    // The host goes into the address; the accounts into commands and header lines.
+    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    return hostName.match(host).hasMatch() && SafeLine(user) && SafeLine(sender) &&
+           SafeLine(recipient) && !sender.contains(QLatin1Char(' ')) &&
+           !recipient.contains(QLatin1Char(' '));
+}
+
+QString ContactBody(const QString& name, const QString& email, const QStringList& messageLines)
+{
+    const QString message = HtmlEscape(messageLines.join(QLatin1Char('\n')).trimmed());
+    return QStringLiteral("Nome: ") + name.trimmed() + QLatin1Char('\r') +
+           QStringLiteral("E-Mail: ") + email.trimmed() + QLatin1Char('\r') +
+           QStringLiteral("Assunto: App QLX") + QLatin1Char('\r') + QStringLiteral("Mensagem: ") +
+           message;
+}
+
+QString ContactOutcomeText(const MailOutcome& outcome)
+{
+    if (!outcome.configured)
+        return QStringLiteral("O envio de mensagens não está configurado nesta instalação.");
+    if (outcome.sent)
+        return QStringLiteral(
+            "Mensagem enviada com sucesso! Sua mensagem será lida em até 24 horas.");
+    return QStringLiteral("Não foi possível conectar a internet! Verifique a rede Wifi ou a Rede "
+                          "de Dados Móveis, e tente novamente. (") +
+           outcome.error + QLatin1Char(')');
+}
+
+QByteArray ComposeMail(const MailConfig& config, const QString& body, const QDateTime& date)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    const QByteArray text = body.split(lineBreak).join(QStringLiteral("\r\n")).toUtf8();
+
+    QString domain = config.sender.section(QLatin1Char('@'), -1);
+    if (!config.sender.contains(QLatin1Char('@')) || domain.isEmpty())
+        domain = QStringLiteral("fidario.invalid");
+    const QByteArray crlf("\r\n");
+    QByteArray out;
+    out += "Date: " + date.toString(Qt::RFC2822Date).toLatin1() + crlf;
+    out += "From: <" + config.sender.toUtf8() + '>' + crlf;
+    out += "To: <" + config.recipient.toUtf8() + '>' + crlf;
+    out += "Subject: " + kSubject.toLatin1() + crlf;
+    out += "Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' +
+           domain.toUtf8() + '>' + crlf;
+    out += "MIME-Version: 1.0" + crlf;
+    out += "Content-Type: text/plain; charset=UTF-8" + crlf;
+    out += "Content-Transfer-Encoding: base64" + crlf;
+    out += crlf;
+    const QByteArray encoded = text.toBase64();
+    for (qsizetype i = 0; i < encoded.size(); i += 76)
+        out += encoded.mid(i, 76) + crlf;
+    return out;
+}
+
+MailSender::MailSender(QObject* parent) : QObject(parent) {}
+
+MailSender::~MailSender()
+{
+    m_abort = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool MailSender::Send(const MailConfig& config, int port, const QString& body, Done done)
+{
+    if (m_busy)
+        return false;
+    if (m_thread.joinable())
+        m_thread.join();
+    m_busy = true;
+    m_done = std::move(done);
+    if (!config.Complete()) {
+        MailOutcome outcome;
+        outcome.configured = false;
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
+        return true;
+    }
+    m_abort = false;
+    QByteArray message = ComposeMail(config, body, QDateTime::currentDateTime());
+    m_thread = std::thread(&MailSender::Run, this, config, port, std::move(message));
+    return true;
+}
+
+void MailSender::Finish(const MailOutcome& outcome)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_busy = false;
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(outcome);
+}
+
+void MailSender::Run(MailConfig config, int port, QByteArray message)
+{
+    MailOutcome outcome;
+    InitCurlOnce();
+    CURL* curl = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    if (!curl || !multi) {
+        outcome.error = QStringLiteral("libcurl não iniciou");
+    } else {
+        Upload upload{std::move(message), 0};
+        char errors[CURL_ERROR_SIZE] = {0};
+        const QByteArray url = "smtp://" + config.host.toUtf8() + ':' + QByteArray::number(port);
+        const QByteArray user = config.user.toUtf8();
+        const QByteArray password = config.password.toUtf8();
+        const QByteArray from = '<' + config.sender.toUtf8() + '>';
+        const QByteArray to = '<' + config.recipient.toUtf8() + '>';
+        const QByteArray ca = config.caFile.toLocal8Bit();
+        curl_slist* rcpt = curl_slist_append(nullptr, to.constData());
+
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!ca.isEmpty())
+            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadBody);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(upload.data.size()));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(config.connectTimeoutMs));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeoutMs));
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
+        curl_socket_t socketInUse = CURL_SOCKET_BAD;
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &socketInUse);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &socketInUse);
+
+        // Driven here rather than by curl_easy_perform so that an abort is seen between two
+        // short waits even while the server is silent.
+        curl_multi_add_handle(multi, curl);
+        CURLcode rc = CURLE_OK;
+        bool done = false;
+        while (!done) {
+            if (m_abort) {
+                rc = CURLE_ABORTED_BY_CALLBACK;
+                if (socketInUse != CURL_SOCKET_BAD)
+                    shutdown(socketInUse, SHUT_RDWR);
+                break;
+            }
+            int running = 0;
+            const CURLMcode mrc = curl_multi_perform(multi, &running);
+            if (mrc != CURLM_OK) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            int queued = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+                if (msg->msg == CURLMSG_DONE) {
+                    rc = msg->data.result;
+                    done = true;
+                }
+            }
+            if (!done && running == 0) {
+                rc = CURLE_FAILED_INIT;
+                break;
+            }
+            if (!done)
+                curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        curl_multi_remove_handle(multi, curl);
+        curl_slist_free_all(rcpt);
+
+        outcome.sent = rc == CURLE_OK;
+        if (!outcome.sent)
+            outcome.error = QString::fromUtf8(errors[0] ? errors : curl_easy_strerror(rc));
+    }
+    if (multi)
+        curl_multi_cleanup(multi);
+    if (curl)
+        curl_easy_cleanup(curl);
+    if (m_abort)
+        return; // the sender is going away; nobody waits for the outcome
+    QMetaObject::invokeMethod(
+        this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
+}
+
+} // namespace fidario

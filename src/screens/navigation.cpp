@@ -4,6 +4,7 @@
 #include "annotations/UFrmAssuntoFav.h"
 #include "annotations/favorites_page.h"
 #include "core/UFrmPrincipal.h"
+#include "online/UFrmContato.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
@@ -38,6 +39,38 @@ QString WithoutLeadingZeros(const QString& text)
     return ok && n >= 0 ? QString::number(n) : text;
 }
 
+// The contact form, over the main window, until it closes.
+void OpenContactScreen(TFrmPrincipal& main, const QString& title)
+{
+    main.st.v_exec_proc = true;
+    main.st.v_frm_Tp = QStringLiteral("CONT");
+    std::unique_ptr<TFrmContato> screen;
+    try {
+        screen = std::make_unique<TFrmContato>(main, &main);
+    } catch (const std::exception& e) {
+        main.st.v_exec_proc = false;
+        main.st.v_frm_Tp.clear();
+        main.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+        return;
+    }
+    main.fActiveForm = screen.get();
+    if (!title.isEmpty())
+        screen->Lbl_Tit_Cont->setText(title);
+    main.st.v_frm_tp_ant = main.st.v_frm_Tp;
+    main.fActiveForm_ant = screen.get();
+    screen->edt_nome->setFocus();
+    screen->setGeometry(main.geometry());
+    screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
+    screen->exec();
+    screen.reset();
+    // However the form went, the main window is on top again.
+    if (main.st.v_frm_Tp == QLatin1String("CONT")) {
+        main.st.v_frm_Tp.clear();
+        main.st.v_exec_proc = false;
+    }
+    main.fActiveForm = nullptr;
+}
+
 } // namespace
 
 void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
@@ -49,6 +82,10 @@ void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QSt
     guarded(QStringLiteral("Erro [P8]: "), [&] {
         if (aForm == ScreenClass::TFrmAssuntoFav && p_assunto == QLatin1String("ASS")) {
             OpenSubjectScreen(p_fecha_frm_atual);
+            return;
+        }
+        if (aForm == ScreenClass::TFrmContato && p_assunto == QLatin1String("CONT")) {
+            OpenContactScreen(*this, p_tit);
             return;
         }
         // A screen of a later version is refused before anything changes: it may be asked

@@ -666,10 +666,8 @@ TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
 {
     w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"),
                 QStringLiteral("Compartilhar"), QString(), QString(), QString(), QString());
-    w->FormOpen(ScreenClass::TFrmContato, QString(), QStringLiteral("CONT"),
-                QStringLiteral("Contato"), QString(), QString(), QString(), QString());
     EXPECT_EQ(notices(),
-              QStringList(2, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
+              QStringList(1, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
     EXPECT_EQ(w->fActiveForm, nullptr);
     EXPECT_FALSE(w->st.v_exec_proc);
     EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
