@@ -8,6 +8,7 @@
 #include "annotations/annotation_store.h"
 #include "annotations/feature_switches.h"
 #include "online/access_counter.h"
+#include "online/access_registry.h"
 #include "online/notice_overlay.h"
 #include "online/notifications.h"
 #include "pages/index_pages.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -202,6 +204,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
 
 TFrmPrincipal::~TFrmPrincipal()
 {
+    // A request still on its way is abandoned; nothing it would say is shown any more.
+    m_registry.reset();
     // The filter's list may close as its box goes, after this window's own part is gone.
     if (auto* filter = dynamic_cast<FilterCombo*>(Cmb_Filtro_Letra))
         filter->onClosed = nullptr;
@@ -635,7 +639,13 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
                         QStringLiteral("Compartilhar Aplicativo"), 28);
     Img_Fb_Princ = iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"),
                               QStringLiteral("Compartilhar no Facebook"), 28);
-    auto share = [this] { guarded(QStringLiteral("Erro[P17]: "), [this] { HideSideMenu(); }); };
+    auto share = [this] {
+        guarded(QStringLiteral("Erro[P17]: "), [this] {
+            HideSideMenu();
+            FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"), QString(),
+                     QString(), QString(), QString(), QString());
+        });
+    };
     connect(Image4, &QToolButton::clicked, this, share);
     row(QStringLiteral("Compartilhar Aplicativo"), {Image4, Img_Fb_Princ}, share);
 
@@ -670,6 +680,7 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     m_recommendedSection = section(QStringLiteral("Conteúdo Recomendado"));
     m_recommendedSection->setObjectName(QStringLiteral("Lbl_Conteudo_Recomendado"));
     m_settings = std::make_unique<Settings>(m_deps.workingDir);
+    m_registry = std::make_unique<AccessRegistry>(*m_settings, *m_notices);
     // The partner sites are named by the publisher's settings; an unnamed one is not offered,
     // and the section goes with its last row.
     const QString siteA = m_settings->Value(QStringLiteral("partner_site_1_name"));
@@ -678,8 +689,13 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
                                 QStringLiteral("Site ") + siteA, 26);
     Btn_Site_Tarsen = iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"),
                                  QStringLiteral("Site ") + siteB, 26);
-    auto [rowA, labelA] = row(QStringLiteral("Site ") + siteA, {Btn_Site_Merov}, [] {});
-    auto [rowB, labelB] = row(QStringLiteral("Site ") + siteB, {Btn_Site_Tarsen}, [] {});
+    auto [rowA, labelA] = row(QStringLiteral("Site ") + siteA, {Btn_Site_Merov},
+                              [this] { Btn_Site_Merov_AcessoClick(); });
+    auto [rowB, labelB] = row(QStringLiteral("Site ") + siteB, {Btn_Site_Tarsen},
+                              [this] { Btn_Site_Tarsen_AcessoClick(); });
+    connect(Btn_Site_Merov, &QToolButton::clicked, this, [this] { Btn_Site_Merov_AcessoClick(); });
+    connect(Btn_Site_Tarsen, &QToolButton::clicked, this,
+            [this] { Btn_Site_Tarsen_AcessoClick(); });
     m_partnerLabelTop = labelA;
     rowA->setVisible(!siteA.isEmpty());
     rowB->setVisible(!siteB.isEmpty());
@@ -738,7 +754,8 @@ void TFrmPrincipal::StartUpSteps()
     // say what is wrong and where the book must be. Such a file is then only read, so nothing
     // is ever written into it, and the reader's data of an older book file waits for a start
     // with the book in place.
-    if (const auto problem = BookFileProblem(st.v_const_bd)) {
+    const auto bookProblem = BookFileProblem(st.v_const_bd);
+    if (const auto& problem = bookProblem) {
         ShowInWindowNotice(kTituloAviso, *problem, true);
         m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
     } else {
@@ -777,6 +794,9 @@ void TFrmPrincipal::StartUpSteps()
     Line2->setVisible(false);
 
     Tmr_Entra_Princ.start();
+    // Every start with the book in place is counted.
+    if (!bookProblem)
+        RegistraAcesso(QStringLiteral("RAA"), true);
     // Should the first page never finish loading, the rest is built anyway.
     QTimer::singleShot(1500, this, [this] { FinishStartUp(); });
 }
@@ -1276,7 +1296,8 @@ void TFrmPrincipal::Switch3Switch()
 
 QString TFrmPrincipal::RegistraAcesso(const QString& p_ac, bool /*p_atual_versao*/)
 {
-    return CountAccess(*m_cnx, p_ac);
+    // Counted at once; reported and the version asked for off this thread.
+    return CountAndRegister(*m_cnx, m_registry.get(), p_ac);
 }
 
 bool TFrmPrincipal::Confirma_Backup()
@@ -1318,6 +1339,107 @@ void TFrmPrincipal::Btn_Restaurar_BkpClick()
             CountAccess(*m_cnx, QStringLiteral("RBK"));
         }
         m_notices->MessageBox(outcome.message);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sharing and the partner sites
+
+QString TFrmPrincipal::Setting(const QString& key) const
+{
+    return m_settings ? m_settings->Value(key) : QString();
+}
+
+void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QString& p_tp)
+{
+    const QString code = ShareAccessCode(channel, p_tp == QLatin1String("COMP"));
+    if (!code.isEmpty())
+        RegistraAcesso(code, false);
+    try {
+        const auto address =
+            ShareAddress(channel, p_msg, Setting(QStringLiteral("website_address")));
+        if (!address) {
+            m_notices->MessageBox(channel == ShareChannel::Instagram ? kRecursoNaoDisponivel
+                                                                     : kRecursoIndisponivel);
+            return;
+        }
+        const bool opened =
+            m_deps.openUrl ? m_deps.openUrl(*address) : QDesktopServices::openUrl(*address);
+        if (!opened)
+            throw std::runtime_error(address->scheme() == QLatin1String("mailto")
+                                         ? "nenhum programa de e-mail respondeu"
+                                         : "nenhum navegador respondeu");
+    } catch (const std::exception& e) {
+        if (channel != ShareChannel::Facebook)
+            m_notices->MessageBox(kErroOperacao + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmPrincipal::Envia_WhasApp(const QString& p_msg, const QString& p_tp)
+{
+    Share(ShareChannel::WhatsApp, p_msg, p_tp);
+}
+
+void TFrmPrincipal::Envia_Email(const QString& p_msg, const QString& p_tp)
+{
+    Share(ShareChannel::Email, p_msg, p_tp);
+}
+
+void TFrmPrincipal::Envia_Twitter(const QString& p_msg, const QString& /*p_num*/,
+                                  const QString& p_tp)
+{
+    Share(ShareChannel::Twitter, p_msg, p_tp);
+}
+
+void TFrmPrincipal::Envia_FB(const QString& p_msg, const QString& /*p_num*/, const QString& p_tp)
+{
+    Share(ShareChannel::Facebook, p_msg, p_tp);
+}
+
+void TFrmPrincipal::Envia_Instagram_Direct(const QString& p_msg, const QString& p_tp)
+{
+    Share(ShareChannel::InstagramDirect, p_msg, p_tp);
+}
+
+void TFrmPrincipal::Envia_SMS(const QString& p_msg, const QString& p_tp)
+{
+    Share(ShareChannel::Sms, p_msg, p_tp);
+}
+
+void TFrmPrincipal::Envia_Instagram(const QString& p_msg, const QString& p_tp)
+{
+    Share(ShareChannel::Instagram, p_msg, p_tp);
+}
+
+void TFrmPrincipal::AbreSite(const QString& address)
+{
+    try {
+        const auto url = WebAddress(address);
+        if (!url) {
+            m_notices->MessageBox(kRecursoNaoDisponivel);
+            return;
+        }
+        const bool opened = m_deps.openUrl ? m_deps.openUrl(*url) : QDesktopServices::openUrl(*url);
+        if (!opened)
+            throw std::runtime_error("nenhum navegador respondeu");
+    } catch (const std::exception& e) {
+        m_notices->MessageBox(kErroOperacao + QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmPrincipal::Btn_Site_Merov_AcessoClick()
+{
+    guarded(QStringLiteral("Erro [P86]: "), [this] {
+        RegistraAcesso(QStringLiteral("QWB"), false);
+        AbreSite(Setting(QStringLiteral("partner_site_1_address")));
+    });
+}
+
+void TFrmPrincipal::Btn_Site_Tarsen_AcessoClick()
+{
+    guarded(QStringLiteral("Erro [P85]: "), [this] {
+        RegistraAcesso(QStringLiteral("QWA"), false);
+        AbreSite(Setting(QStringLiteral("partner_site_2_address")));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/ports.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
+#include "online/sharing.h"
 #include "pages/content_page.h"
 
 #include <QIcon>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,7 @@ class QVBoxLayout;
 namespace fidario
 {
 
+class AccessRegistry;
 class FitLabel;
 class TFrmDetalhe;
 class NoticeOverlay;
@@ -39,6 +42,8 @@ struct MainWindowDeps {
     HtmlViewFactory viewFactory;
     QString workingDir;           // empty: the process's current folder
     const Clock* clock = nullptr; // null: the system clock
+    // Opens an address in the desktop's browser or mail client; null: the desktop's own.
+    std::function<bool(const QUrl&)> openUrl;
 };
 
 // The main window: header, the four index tabs over the index view, the option buttons and
@@ -71,6 +76,23 @@ public:
     bool Confirma_Backup();
     void Btn_Restaurar_BkpClick();
     bool Confirma_Restaura();
+
+    // Sharing a paragraph (`p_tp` its screen type) or the program itself (`p_tp` "COMP"):
+    // each counts its access, then hands the text to the desktop's mail client or to the
+    // channel's share address in the browser, or says the channel is not available here.
+    void Envia_WhasApp(const QString& p_msg, const QString& p_tp);
+    void Envia_Email(const QString& p_msg, const QString& p_tp);
+    void Envia_Twitter(const QString& p_msg, const QString& p_num, const QString& p_tp);
+    void Envia_FB(const QString& p_msg, const QString& p_num, const QString& p_tp);
+    void Envia_Instagram_Direct(const QString& p_msg, const QString& p_tp);
+    void Envia_SMS(const QString& p_msg, const QString& p_tp);
+    void Envia_Instagram(const QString& p_msg, const QString& p_tp);
+    // Opens a partner site in the browser, or says it cannot when its address is not set.
+    void AbreSite(const QString& address);
+    void Btn_Site_Merov_AcessoClick();
+    void Btn_Site_Tarsen_AcessoClick();
+    // The setting of that key, or empty.
+    QString Setting(const QString& key) const;
 
     // Builds what start-up leaves until the first page is on screen (the general index).
     // Runs by itself once that page has loaded; whatever needs those pages calls it first.
@@ -228,6 +250,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Share(ShareChannel channel, const QString& p_msg, const QString& p_tp);
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
     void OpenSubjectScreen(const QString& p_fecha_frm_atual);
     // Shows a reading screen over the main window, filling it, until it closes.
@@ -275,6 +298,9 @@ private:
     std::unique_ptr<Notices> m_notices;
     std::unique_ptr<Connections> m_cnx;
     std::unique_ptr<Settings> m_settings;
+    // Reports the counted accesses to the publisher's service and checks the version; idle
+    // unless its addresses are set. Goes before the notices it reports through.
+    std::unique_ptr<AccessRegistry> m_registry;
     std::unique_ptr<HtmlView> m_indexView;
     std::unique_ptr<ViewRecovery> m_recovery;
     DesktopNotifier* m_notifier = nullptr;

@@ -1,5 +1,7 @@
 #include "screens/UFrmDetalhe.h"
 
+#include "online/sharing.h"
+
 #include "annotations/UFrameAssunto.h"
 #include "annotations/subject_links.h"
 
@@ -7,6 +9,7 @@
 #include "annotations/favorites_page.h"
 #include "core/UFrmPrincipal.h"
 #include "core/view_recovery.h"
+#include "online/sharing.h"
 #include "pages/content_page.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
@@ -46,9 +49,6 @@ const QString kTituloCompartilhar = QStringLiteral("Compartilhar por:");
 // A continue-reading or integral-reading link that names no reading this program can open.
 const QString kLeituraInvalida =
     QStringLiteral("Não foi possível abrir esta leitura: o endereço da leitura é inválido.");
-const QString kCompartilharIndisponivel =
-    QStringLiteral("Nesta versão o recurso de compartilhamento está indisponível para Windows!");
-
 // The heights the slide-down menus open to, and the title bar's.
 constexpr int kMenuHeight = 213;
 constexpr int kMenuFavHeight = 160;
@@ -1033,12 +1033,8 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             v_url_num_comp = d.mid(7, 5);
             v_num_pos_wb = v_url_num_comp;
             v_url_desc_comp = QStringLiteral("http://") + d.mid(12);
-            const QString page = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() +
-                                 LinkStyle() + BodyStyle() + QStringLiteral("</head><body>") +
-                                 TextBlockOpen(QStringLiteral("id_div_comp")) +
-                                 kCompartilharIndisponivel + TextBlockClose() +
-                                 QStringLiteral("</body></html>");
-            v_html_wb_nota = ApplyTextSize(page, st.v_tam_letra_web_str);
+            // The paragraph goes out through the channel chosen in the list.
+            v_html_wb_nota = ApplyTextSize(v_html_wb_nota_comp, st.v_tam_letra_web_str);
             ShowOverlay(kTituloCompartilhar, v_html_wb_nota);
             break;
         }
@@ -1574,9 +1570,45 @@ void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)
             m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
             return;
         }
-        // The share channels answer once sharing exists; until then a channel says so.
-        if (noteViewLinkCode(receiveAddress(address).tail))
-            m_main.Toast(kCompartilharIndisponivel, 3);
+        const std::optional<LinkCode> code = noteViewLinkCode(receiveAddress(address).tail);
+        if (!code)
+            return;
+        const std::optional<ShareChannel> channel = ShareChannelOfCode(linkCodeText(*code));
+        if (!channel)
+            return;
+        // The program itself, or the paragraph the share icon was pressed on.
+        const bool application = st.v_frm_Tp == QLatin1String("COMP");
+        const QString website = m_main.Setting(QStringLiteral("website_address"));
+        const QString text =
+            application
+                ? RecommendationText(m_main.Setting(QStringLiteral("store_page_address")), website,
+                                     *channel == ShareChannel::WhatsApp)
+                : ParagraphShareText(v_url_num_comp.toInt(),
+                                     ParagraphText(m_main.cnx(), v_url_num_comp.toInt()), website);
+        const QString type = application ? QStringLiteral("COMP") : st.v_frm_Tp;
+        switch (*channel) {
+        case ShareChannel::WhatsApp:
+            m_main.Envia_WhasApp(text, type);
+            break;
+        case ShareChannel::Email:
+            m_main.Envia_Email(text, type);
+            break;
+        case ShareChannel::Twitter:
+            m_main.Envia_Twitter(text, v_url_num_comp, type);
+            break;
+        case ShareChannel::Facebook:
+            m_main.Envia_FB(text, v_url_num_comp, type);
+            break;
+        case ShareChannel::InstagramDirect:
+            m_main.Envia_Instagram_Direct(text, type);
+            break;
+        case ShareChannel::Sms:
+            m_main.Envia_SMS(text, type);
+            break;
+        case ShareChannel::Instagram:
+            m_main.Envia_Instagram(text, type);
+            break;
+        }
     });
 }
 

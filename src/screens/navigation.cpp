@@ -26,9 +26,10 @@ namespace
 // The screen types the detail screen shows in this version.
 bool DetailTypeAvailable(const QString& type)
 {
-    static const QStringList types{
-        QStringLiteral("I"),    QStringLiteral("G"),   QStringLiteral("A"),  QStringLiteral("L"),
-        QStringLiteral("PESQ"), QStringLiteral("FAV"), QStringLiteral("MCT")};
+    static const QStringList types{QStringLiteral("I"),    QStringLiteral("G"),
+                                   QStringLiteral("A"),    QStringLiteral("L"),
+                                   QStringLiteral("PESQ"), QStringLiteral("FAV"),
+                                   QStringLiteral("MCT"),  QStringLiteral("COMP")};
     return types.contains(type);
 }
 

@@ -61,6 +61,10 @@ protected:
                 view = v.get();
             return v;
         };
+        deps.openUrl = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
         w = std::make_unique<TFrmPrincipal>(deps);
         w->SetNotifier(&notifier);
         // A followed index link opens its screen modally; these tests close it at once.
@@ -118,6 +122,7 @@ protected:
     FakeHtmlView* view = nullptr;
     std::unique_ptr<TFrmPrincipal> w;
     QTimer closer;
+    QList<QUrl> opened; // addresses handed to the desktop
 };
 
 // `inner` lies wholly inside `outer`, both taken in the window's coordinates.
@@ -1289,11 +1294,58 @@ TEST_F(MainWindowTest, AnOlderBookFilesDataComesOverAtStartAndTheFileGoes)
                                                      "QLX_TB_FAVORITOS WHERE NUM_CODIGO IN "
                                                      "(27, 28)")),
               2);
+    // The older file's count of starts, and this start.
     EXPECT_EQ(CountOf(book->dbPath(), QStringLiteral("SELECT CNF_Q AS V FROM QLX_TB_CONF "
                                                      "WHERE CNF_CODIGO = 3")),
-              41);
+              42);
     // The window starts as always.
     EXPECT_FALSE(w->st.v_html_indice_geral.isEmpty());
+}
+
+TEST_F(MainWindowTest, ThePartnerSitesAreCountedAndOpenWhenTheirAddressIsSet)
+{
+    book = std::make_unique<TempBook>();
+    QFile ini(book->workDir() + QStringLiteral("/fidario.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("partner_site_1_name=Um\npartner_site_1_address=https://um.exemplo.org/\n"
+              "partner_site_2_name=Dois\npartner_site_2_address=javascript:alert(1)\n");
+    ini.close();
+    // The window on that folder, started.
+    MainWindowDeps deps;
+    deps.workingDir = book->workDir();
+    deps.clock = &clock;
+    deps.viewFactory = [this](QWidget*) {
+        auto v = std::make_unique<FakeHtmlView>();
+        if (!view)
+            view = v.get();
+        return v;
+    };
+    deps.openUrl = [this](const QUrl& url) {
+        opened << url;
+        return true;
+    };
+    w = std::make_unique<TFrmPrincipal>(deps);
+    w->SetNotifier(&notifier);
+    start();
+    auto count = [&](const char* column) {
+        return CountOf(book->dbPath(),
+                       QStringLiteral("SELECT %1 AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3")
+                           .arg(QLatin1String(column)));
+    };
+    EXPECT_EQ(count("CNF_Q"), 1);
+
+    w->Btn_Site_Merov->click();
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://um.exemplo.org/"))});
+    EXPECT_EQ(count("CNF_ACESSO_QWB"), 1);
+    // An address that is no web address is never opened.
+    {
+        BoxAnswers answers({true});
+        w->Btn_Site_Tarsen->click();
+        EXPECT_EQ(answers.texts, QStringList{QStringLiteral(
+                                     "Neste versão este recurso não está disponível para Linux!")});
+    }
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(count("CNF_ACESSO_QWA"), 1);
 }
 
 } // namespace

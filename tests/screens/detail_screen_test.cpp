@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,6 +66,10 @@ protected:
             auto v = std::make_unique<FakeHtmlView>();
             views.push_back(v.get());
             return v;
+        };
+        deps.openUrl = [this](const QUrl& url) {
+            opened << url;
+            return browserAnswers;
         };
         w = std::make_unique<TFrmPrincipal>(deps);
         w->SetNotifier(&notifier);
@@ -174,6 +179,8 @@ protected:
     std::vector<FakeHtmlView*> views;
     std::unique_ptr<TFrmPrincipal> w;
     QStringList boxes;
+    QList<QUrl> opened;         // addresses handed to the desktop
+    bool browserAnswers = true; // whether the desktop took them
     QTimer watchdog;
     QDeadlineTimer openSince{QDeadlineTimer::Forever};
 };
@@ -526,19 +533,122 @@ TEST_F(DetailScreenTest, TheStarAndTheMarkIconsStoreAndTurn)
         });
 }
 
-TEST_F(DetailScreenTest, ShareShowsTheNoticeInTheOverlay)
+TEST_F(DetailScreenTest, AParagraphIsSharedThroughTheChannelChosenAndCounted)
 {
+    QFile ini(book->workDir() + QStringLiteral("/fidario.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("website_address=https://exemplo.org\n");
+    ini.close();
+    auto counter = [&](const char* column) {
+        return fidario::test::QueryValue(
+            book->dbPath(),
+            QStringLiteral("SELECT %1 AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3").arg(column));
+    };
     WhileOpen(
         [&] { index()->followLink(kPrologueLink); },
         [&](TFrmDetalhe& s) {
             fake(s.WB_Cons)->followLink(QStringLiteral("http://00002http//A Igr.cmp"));
             EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Compartilhar por:"));
-            EXPECT_TRUE(fake(s.WB_Nota)->lastPage().contains(QStringLiteral(
-                "Nesta versão o recurso de compartilhamento está indisponível para Windows!")));
+            FakeHtmlView* note = fake(s.WB_Nota);
+            for (const char* channel : {"ewa", "eem", "ett", "efb", "igd", "esm"})
+                EXPECT_TRUE(note->lastPage().contains(QStringLiteral("http://compartilhar.") +
+                                                      QLatin1String(channel)))
+                    << channel;
             EXPECT_EQ(s.v_url_num_comp, QStringLiteral("00002"));
             EXPECT_FALSE(w->Btn_Sair->isVisibleTo(w.get()));
+
+            // E-mail: counted, then the mail client gets the paragraph.
+            note->followLink(QStringLiteral("http://compartilhar.eem/"));
+            EXPECT_EQ(counter("CNF_COMP_MAIL"), QStringLiteral("1"));
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(opened.first().scheme(), QStringLiteral("mailto"));
+            const QString body = QUrlQuery(opened.first())
+                                     .queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+            EXPECT_TRUE(body.startsWith(QStringLiteral("Fidario da Igreja Católica: 2. ")))
+                << body.toStdString();
+            EXPECT_TRUE(body.endsWith(QStringLiteral(" Site: https://exemplo.org")));
+            EXPECT_FALSE(body.contains(QLatin1Char('<')));
+
+            // WhatsApp: its public share address with the same text.
+            note->followLink(QStringLiteral("http://compartilhar.ewa/"));
+            ASSERT_EQ(opened.size(), 2);
+            EXPECT_EQ(opened.last().host(), QStringLiteral("wa.me"));
+            EXPECT_EQ(
+                QUrlQuery(opened.last()).queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+                body);
+            EXPECT_EQ(counter("CNF_COMP_WA"), QStringLiteral("1"));
+
+            // SMS cannot be reached here: counted, and said.
+            AnswerNextBox();
+            note->followLink(QStringLiteral("http://compartilhar.esm/"));
+            EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                                 "Por enquanto este recurso está indisponível para Linux!")});
+            EXPECT_EQ(counter("CNF_COMP_SMS"), QStringLiteral("1"));
+            EXPECT_EQ(opened.size(), 2);
+
+            // A desktop that takes nothing is told.
+            browserAnswers = false;
+            AnswerNextBox();
+            note->followLink(QStringLiteral("http://compartilhar.ett/"));
+            ASSERT_EQ(boxes.size(), 2);
+            EXPECT_TRUE(boxes.last().startsWith(
+                QStringLiteral("Ocorreu um erro ao executar a operação: ")));
+            EXPECT_EQ(counter("CNF_COMP_TWI"), QStringLiteral("1"));
+            // The application's counters stay as they were.
+            EXPECT_EQ(counter("CNF_COMP_APP_MAIL"), QStringLiteral("0"));
+
             s.SpBtn_Fechar->click();
             EXPECT_TRUE(w->Btn_Sair->isVisibleTo(w.get()));
+        });
+}
+
+TEST_F(DetailScreenTest, TheProgramIsRecommendedFromTheSideMenuAndTheScreenClosesWithItsList)
+{
+    QFile ini(book->workDir() + QStringLiteral("/fidario.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(
+        "website_address=https://exemplo.org\nstore_page_address=https://loja.exemplo.org/f\n");
+    ini.close();
+    WhileOpen(
+        [&] { w->Image4->click(); },
+        [&](TFrmDetalhe& s) {
+            EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("COMP"));
+            FakeHtmlView* note = fake(s.WB_Nota);
+            // The channel list comes with the entry timer.
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return !note->pages.isEmpty() &&
+                           note->lastPage().contains(QStringLiteral("http://compartilhar.ewa"));
+                },
+                3000));
+            EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Compartilhar por:"));
+            note->followLink(QStringLiteral("http://compartilhar.ewa/"));
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_EQ(QUrlQuery(opened.first())
+                          .queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded),
+                      QStringLiteral("*Fidario da Igreja Católica:*  Gostaria de recomendar a você "
+                                     "o aplicativo \"Fidario\"! Baixe no Google Play pelo link "
+                                     "https://loja.exemplo.org/f Site: https://exemplo.org"));
+            EXPECT_EQ(fidario::test::QueryValue(book->dbPath(),
+                                                QStringLiteral("SELECT CNF_COMP_APP_WA AS V FROM "
+                                                               "QLX_TB_CONF WHERE CNF_CODIGO = 3")),
+                      QStringLiteral("1"));
+            EXPECT_EQ(fidario::test::QueryValue(book->dbPath(),
+                                                QStringLiteral("SELECT CNF_COMP_WA AS V FROM "
+                                                               "QLX_TB_CONF WHERE CNF_CODIGO = 3")),
+                      QStringLiteral("0"));
+            // Instagram through its own code counts nothing.
+            AnswerNextBox();
+            note->followLink(QStringLiteral("http://compartilhar.igp/"));
+            EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                                 "Neste versão este recurso não está disponível para Linux!")});
+            EXPECT_EQ(fidario::test::QueryValue(book->dbPath(),
+                                                QStringLiteral("SELECT CNF_COMP_APP_IG AS V FROM "
+                                                               "QLX_TB_CONF WHERE CNF_CODIGO = 3")),
+                      QStringLiteral("0"));
+            // Closing the list closes the screen.
+            s.SpBtn_Fechar->click();
+            EXPECT_TRUE(WaitFor([&] { return !w->fActiveForm; }, 3000));
         });
 }
 
@@ -664,8 +774,9 @@ TEST_F(DetailScreenTest, ALargePageShowsOnceItHasLoadedWhole)
 
 TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
 {
-    w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"),
-                QStringLiteral("Compartilhar"), QString(), QString(), QString(), QString());
+    // A screen type this version does not know.
+    w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("AGENDA"),
+                QStringLiteral("Agenda"), QString(), QString(), QString(), QString());
     EXPECT_EQ(notices(),
               QStringList(1, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
     EXPECT_EQ(w->fActiveForm, nullptr);

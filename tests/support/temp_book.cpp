@@ -72,4 +72,18 @@ void ExecSql(const QString& path, const QString& sql)
     db.Close();
 }
 
+QString QueryValue(const QString& path, const QString& sql)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(sql);
+    q.Open();
+    const QString value = q.Eof() ? QString() : q.FieldAsString(QStringLiteral("V"));
+    q.Close();
+    db.Close();
+    return value;
+}
+
 } // namespace fidario::test

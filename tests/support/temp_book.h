@@ -29,6 +29,9 @@ private:
 // made to fail.
 void ExecSql(const QString& path, const QString& sql);
 
+// The column "V" of the first row `sql` selects from the book at `path` ("" for none or NULL).
+QString QueryValue(const QString& path, const QString& sql);
+
 // Runs the demo-book generator; returns true on success.
 bool WriteDemoBook(const QString& path, bool small);
 
