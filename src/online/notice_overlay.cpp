@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -91,7 +92,10 @@ QStringList NoticeOverlay::texts() const
 // themselves: the active one first.
 QWidget* NoticeOverlay::ModalScreenShown() const
 {
-    auto modalShown = [](QWidget* w) { return w && w->isVisible() && w->isModal(); };
+    // A message box is too small to hold notices: they go to the screen under it.
+    auto modalShown = [](QWidget* w) {
+        return w && w->isVisible() && w->isModal() && !qobject_cast<QMessageBox*>(w);
+    };
     if (QWidget* active = QApplication::activeWindow(); modalShown(active))
         return active;
     const QWidget* hostWindow = m_host ? m_host->window() : nullptr;
@@ -104,7 +108,7 @@ QWidget* NoticeOverlay::ModalScreenShown() const
 void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
 {
     QWidget* target = QApplication::activeModalWidget();
-    if (!target || !target->isVisible())
+    if (!target || !target->isVisible() || qobject_cast<QMessageBox*>(target))
         target = ModalScreenShown();
     if (!target)
         target = m_host ? m_host->window() : nullptr;

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -207,6 +208,25 @@ TEST_F(NoticeFallback, ShowsOverTheModalScreenOnTopAndComesBackWhenItCloses)
     EXPECT_TRUE(overlay->isVisible());
     EXPECT_TRUE(InsideNearTheBottom(overlay, &host));
     EXPECT_EQ(overlay->text(), QStringLiteral("Erro [45]: Marcador"));
+}
+
+TEST_F(NoticeFallback, AMessageBoxOnTopLeavesTheNoticeToTheScreenUnderIt)
+{
+    QDialog screen(&host);
+    screen.setWindowModality(Qt::ApplicationModal);
+    screen.setGeometry(400, 300, 500, 400);
+    screen.show();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Fidario"),
+                    QStringLiteral("Uma nova versão está disponível para download!"),
+                    QMessageBox::Ok, &screen);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeModalWidget() == &box; }));
+
+    // The box is too small for a notice of several lines: the screen under it takes it.
+    overlay->ShowNotice(QStringLiteral("Uma nova versão está disponível para download! Acesso o "
+                                       "site https://exemplo.org para baixar a atualização."));
+    EXPECT_TRUE(InsideNearTheBottom(overlay, &screen));
 }
 
 TEST_F(NoticeFallback, FindsAModalScreenMissingFromTheListOfModalWindows)
