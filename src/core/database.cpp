@@ -168,6 +168,10 @@ void Database::Open()
         rc = sqlite3_exec(db, "PRAGMA auto_vacuum = 1", nullptr, nullptr, &msg);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &msg);
+    // Each operation commits on its own: a journal emptied instead of deleted after each
+    // commit spares a file deletion every time, and stays an empty file beside the book.
+    if (rc == SQLITE_OK && m_mode != OpenMode::ReadOnly)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode = TRUNCATE", nullptr, nullptr, &msg);
     if (rc == SQLITE_OK) {
         void* clock = const_cast<Clock*>(m_clock);
         rc = sqlite3_create_function_v2(db, "NOW", 0, SQLITE_UTF8, clock, sqlNow, nullptr, nullptr,

@@ -26,6 +26,14 @@ using fidario::test::ExecSql;
 namespace
 {
 
+// The files of the database folder, leaving out the book's own (empty) journal.
+QStringList FilesBesideTheBook(const QString& folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("qlx_2000.db-journal"));
+    return files;
+}
+
 const QString kFalhaRestaurar = QStringLiteral("Não foi possível restaurar o backup: ");
 const QString kNadaAlterado = QStringLiteral("Nenhum dado foi alterado.");
 
@@ -328,7 +336,7 @@ TEST_F(BackupTest, BackupWritesTheScriptAndASecondRunReplacesIt)
               QStringLiteral("Backup criado em: ") + QDir::toNativeSeparators(file()));
     EXPECT_EQ(readAll(file()), script());
     EXPECT_TRUE(readAll(file()).contains("'Fé d''alma'"));
-    EXPECT_EQ(QDir(db.book.dbDir()).entryList(QDir::Files),
+    EXPECT_EQ(FilesBesideTheBook(db.book.dbDir()),
               QStringList({QStringLiteral("bkp_qlx.qlx"), QStringLiteral("qlx_2000.db")}));
     EXPECT_TRUE(db.notices.toasts.isEmpty()) << db.notices.toasts.join(u'\n').toStdString();
 }
@@ -380,7 +388,7 @@ TEST_F(BackupTest, AFailedWriteKeepsThePreviousBackup)
             << outcome.toStdString();
         EXPECT_GT(outcome.size(), QStringLiteral("Erro [57] ao criar backup: ").size());
         EXPECT_EQ(readAll(file()), previous);
-        EXPECT_EQ(QDir(db.book.dbDir()).entryList(QDir::Files),
+        EXPECT_EQ(FilesBesideTheBook(db.book.dbDir()),
                   QStringList({QStringLiteral("bkp_qlx.qlx"), QStringLiteral("qlx_2000.db")}));
     }
 }
