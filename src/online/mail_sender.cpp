@@ -221,13 +221,16 @@ void MailSender::Run(MailConfig config, int port, QByteArray message)
 {
     MailOutcome outcome;
     InitCurlOnce();
+    // libcurl writes these until the handles are cleaned up at the end (it closes the cached
+    // connection then), so they live as long as the handles do.
+    char errors[CURL_ERROR_SIZE] = {0};
+    curl_socket_t socketInUse = CURL_SOCKET_BAD;
+    Upload upload{std::move(message), 0};
     CURL* curl = curl_easy_init();
     CURLM* multi = curl_multi_init();
     if (!curl || !multi) {
         outcome.error = QStringLiteral("libcurl não iniciou");
     } else {
-        Upload upload{std::move(message), 0};
-        char errors[CURL_ERROR_SIZE] = {0};
         const QByteArray url = "smtp://" + config.host.toUtf8() + ':' + QByteArray::number(port);
         const QByteArray user = config.user.toUtf8();
         const QByteArray password = config.password.toUtf8();
@@ -259,7 +262,6 @@ void MailSender::Run(MailConfig config, int port, QByteArray message)
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-        curl_socket_t socketInUse = CURL_SOCKET_BAD;
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &socketInUse);
         curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
