@@ -20,7 +20,22 @@ import os
 import socketserver
 import sys
 import threading
+import time
 
+def exit_with_parent():
+    """Ends this peer when the test that started it has gone, however it went: a peer left
+    running would hold the test's output open."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
+exit_with_parent()
 record_dir = sys.argv[1]
 rules = [arg.split("=", 1) for arg in sys.argv[2:]]
 counter = [0]

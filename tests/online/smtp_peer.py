@@ -13,8 +13,11 @@ import asyncio
 import email
 import email.policy
 import json
+import os
 import ssl
 import sys
+import threading
+import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -60,6 +63,19 @@ async def silent(reader, writer):
     await asyncio.sleep(3600)
 
 
+def exit_with_parent():
+    """Ends this peer when the test that started it has gone, however it went: a peer left
+    running would hold the test's output open."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.2)
+        os._exit(0)
+
+    threading.Thread(target=watch, daemon=True).start()
+
+
 def main():
     args = sys.argv[1:]
     record, cert, key, user, password = args[:5]
@@ -87,4 +103,5 @@ def main():
 
 
 if __name__ == "__main__":
+    exit_with_parent()
     main()
