@@ -67,9 +67,9 @@ TFrmAssuntoFav::TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* pare
     connect(Action_FechaOracao, &QAction::triggered, this, [this] { Voltar(); });
     connect(Btn_Voltar, &QToolButton::clicked, Action_FechaOracao, &QAction::trigger);
 
-    m_menu = MakeSlide(Pnl_Menu, kMenuHeight);
-    m_form = MakeSlide(Pnl_Cad, kFormHeight);
-    m_actions = MakeSlide(Pnl_Altera, kActionsHeight);
+    m_menu = SlidingPanel(Pnl_Menu, kMenuHeight, this);
+    m_form = SlidingPanel(Pnl_Cad, kFormHeight, this);
+    m_actions = SlidingPanel(Pnl_Altera, kActionsHeight, this);
     m_dimEffect = new QGraphicsOpacityEffect(Rct_Escurece);
     m_dimEffect->setOpacity(0);
     Rct_Escurece->setGraphicsEffect(m_dimEffect);
@@ -102,10 +102,8 @@ TFrmAssuntoFav::TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* pare
 
     guarded(QStringLiteral("Erro (Create): "), [this] {
         StepFonts(m_main.st.v_tam_letra);
-        for (const Slide* s : {&m_menu, &m_form, &m_actions}) {
-            s->panel->setMaximumHeight(0);
-            s->panel->setVisible(false);
-        }
+        for (SlidingPanel* s : {&m_menu, &m_form, &m_actions})
+            s->Shut();
         Rct_Escurece->setVisible(false);
         if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
             SetLook(m_main.Btn_Sair, "btn_sair");
@@ -144,7 +142,7 @@ QWidget* TFrmAssuntoFav::BuildTitleBar()
     Btn_Menu = iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"),
                           QStringLiteral("Opções"), 30);
     connect(Btn_Menu, &QToolButton::clicked, this, [this] {
-        guarded(QStringLiteral("Erro (Menu): "), [this] { SlidePanel(m_menu, !MenuShown()); });
+        guarded(QStringLiteral("Erro (Menu): "), [this] { m_menu.Slide(!MenuShown()); });
     });
     row->addWidget(Btn_Voltar);
     row->addWidget(Lbl_Tit_Assunto, 1);
@@ -154,23 +152,14 @@ QWidget* TFrmAssuntoFav::BuildTitleBar()
 
 QFrame* TFrmAssuntoFav::BuildMenu()
 {
-    Pnl_Menu = new QFrame;
-    Pnl_Menu->setObjectName(QStringLiteral("Pnl_Menu"));
-    Pnl_Menu->setProperty("role", QStringLiteral("slidemenu"));
-    Pnl_Menu->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(Pnl_Menu);
-    row->setContentsMargins(12, 6, 12, 6);
-    Lbl_Tam_Letra = label(QStringLiteral("Lbl_Tam_Letra"), QStringLiteral("Tamanho da letra"), 16);
+    const TextSizeMenu menu = BuildTextSizeMenu();
+    Pnl_Menu = menu.panel;
+    Lbl_Tam_Letra = menu.label;
+    Button1 = menu.smaller;
+    Button2 = menu.larger;
     m_step1 << Lbl_Tam_Letra;
-    Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
-                         QStringLiteral("Diminuir o tamanho da letra"));
-    Button2 = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
-                         QStringLiteral("Aumentar o tamanho da letra"));
     connect(Button1, &QPushButton::clicked, this, &TFrmAssuntoFav::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFrmAssuntoFav::Button2Click);
-    row->addWidget(Lbl_Tam_Letra, 1);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
     return Pnl_Menu;
 }
 
@@ -280,53 +269,19 @@ QWidget* TFrmAssuntoFav::BuildContent()
     return content;
 }
 
-TFrmAssuntoFav::Slide TFrmAssuntoFav::MakeSlide(QWidget* panel, int height)
-{
-    Slide s{panel, new QPropertyAnimation(panel, "maximumHeight", this), height};
-    s.anim->setDuration(kSlideMs);
-    s.anim->setStartValue(0);
-    s.anim->setEndValue(height);
-    connect(s.anim, &QPropertyAnimation::finished, this, [anim = s.anim, panel] {
-        if (anim->direction() == QAbstractAnimation::Backward)
-            panel->setVisible(false);
-    });
-    return s;
-}
-
-void TFrmAssuntoFav::SlidePanel(const Slide& slide, bool open)
-{
-    const auto direction = open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward;
-    if (slide.anim->state() == QAbstractAnimation::Running && slide.anim->direction() == direction)
-        return;
-    if (!open && slide.panel->isHidden())
-        return;
-    slide.anim->stop();
-    slide.anim->setDirection(direction);
-    if (open)
-        slide.panel->setVisible(true);
-    slide.anim->start();
-}
-
-bool TFrmAssuntoFav::Shown(const Slide& slide)
-{
-    // Shown, and not on its way out.
-    return !slide.panel->isHidden() && !(slide.anim->state() == QAbstractAnimation::Running &&
-                                         slide.anim->direction() == QAbstractAnimation::Backward);
-}
-
 bool TFrmAssuntoFav::FormShown() const
 {
-    return Shown(m_form);
+    return m_form.Shown();
 }
 
 bool TFrmAssuntoFav::ActionsShown() const
 {
-    return Shown(m_actions);
+    return m_actions.Shown();
 }
 
 bool TFrmAssuntoFav::MenuShown() const
 {
-    return Shown(m_menu);
+    return m_menu.Shown();
 }
 
 void TFrmAssuntoFav::Dim(bool on)
@@ -373,7 +328,7 @@ void TFrmAssuntoFav::StG_AssuntoCellClick(int row)
         if (!code || !description || description->text() == QString::fromUtf8(kNenhum))
             return;
         if (!ActionsShown())
-            SlidePanel(m_actions, true);
+            m_actions.Slide(true);
         v_cod_alt = code->text();
         v_desc_alt = description->text();
     });
@@ -384,7 +339,7 @@ void TFrmAssuntoFav::StG_AssuntoCellClick(int row)
 
 void TFrmAssuntoFav::Novo()
 {
-    SlidePanel(m_form, true);
+    m_form.Slide(true);
     btn_salvar->setText(QStringLiteral("Salvar"));
     Dim(true);
     edt_desc->setFocus();
@@ -392,14 +347,14 @@ void TFrmAssuntoFav::Novo()
 
 void TFrmAssuntoFav::CancelaNovo()
 {
-    SlidePanel(m_form, false);
+    m_form.Slide(false);
     Dim(false);
     StG_Assunto->setFocus();
 }
 
 void TFrmAssuntoFav::Oculta_Pnl_Altera()
 {
-    SlidePanel(m_actions, false);
+    m_actions.Slide(false);
 }
 
 void TFrmAssuntoFav::Btn_NovoClick()
@@ -488,11 +443,9 @@ void TFrmAssuntoFav::LetraMenor()
 
 void TFrmAssuntoFav::Button1Click()
 {
+    // The pages' size goes first; the screen's own steps only while the pages' does.
     guarded(QStringLiteral("Erro (Menor Letra): "), [this] {
-        // The pages' size goes first; the screen's own steps only while the pages' does.
-        const QString before = m_main.st.v_tam_letra_web_str;
-        m_main.LetraMenor();
-        if (m_main.st.v_tam_letra_web_str != before)
+        if (StepMainTextSize(m_main, false))
             LetraMenor();
     });
 }
@@ -500,9 +453,7 @@ void TFrmAssuntoFav::Button1Click()
 void TFrmAssuntoFav::Button2Click()
 {
     guarded(QStringLiteral("Erro (Maior Letra): "), [this] {
-        const QString before = m_main.st.v_tam_letra_web_str;
-        m_main.LetraMaior();
-        if (m_main.st.v_tam_letra_web_str != before)
+        if (StepMainTextSize(m_main, true))
             LetraMaior();
     });
 }

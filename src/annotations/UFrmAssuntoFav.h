@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/ui_helpers.h"
+
 #include <QDialog>
 #include <QList>
 #include <QTimer>
@@ -95,19 +97,11 @@ public Q_SLOTS:
     void reject() override;
 
 private:
-    struct Slide {
-        QWidget* panel = nullptr;
-        QPropertyAnimation* anim = nullptr;
-        int height = 0;
-    };
     QWidget* BuildHeader();
     QWidget* BuildTitleBar();
     QFrame* BuildMenu();
     QFrame* BuildForm();
     QWidget* BuildContent();
-    Slide MakeSlide(QWidget* panel, int height);
-    static bool Shown(const Slide& slide);
-    void SlidePanel(const Slide& slide, bool open);
     void Dim(bool on);
     void StepFonts(int step);
     void Voltar();
@@ -117,9 +111,9 @@ private:
     TFrmPrincipal& m_main;
     bool m_openForm = false;
     bool m_closing = false;
-    Slide m_menu;
-    Slide m_form;
-    Slide m_actions;
+    SlidingPanel m_menu;
+    SlidingPanel m_form;
+    SlidingPanel m_actions;
     QGraphicsOpacityEffect* m_dimEffect = nullptr;
     QPropertyAnimation* m_dimAnim = nullptr;
     QList<QWidget*> m_step1; // labels and buttons that change by one point per step

@@ -67,20 +67,12 @@ TFrmContato::TFrmContato(TFrmPrincipal& main, QWidget* parent)
     connect(Action_FechaOracao, &QAction::triggered, this, [this] { Voltar(); });
     connect(Btn_Voltar, &QToolButton::clicked, Action_FechaOracao, &QAction::trigger);
 
-    m_menuAnim = new QPropertyAnimation(Pnl_Menu, "maximumHeight", this);
-    m_menuAnim->setDuration(kSlideMs);
-    m_menuAnim->setStartValue(0);
-    m_menuAnim->setEndValue(kMenuHeight);
-    connect(m_menuAnim, &QPropertyAnimation::finished, this, [this] {
-        if (m_menuAnim->direction() == QAbstractAnimation::Backward)
-            Pnl_Menu->setVisible(false);
-    });
+    m_menu = SlidingPanel(Pnl_Menu, kMenuHeight, this);
 
     guarded(QStringLiteral("Erro [15]: "), [this] {
         StepFonts(m_main.st.v_tam_letra);
-        Pnl_Menu->setMaximumHeight(0);
+        m_menu.Shut();
         Pnl_Menu->setContentsMargins(0, 0, 0, 0);
-        Pnl_Menu->setVisible(false);
         Pnl_Email_Cont->setVisible(false);
         v_memo_msg_focus = false;
         if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
@@ -123,23 +115,14 @@ QWidget* TFrmContato::BuildTitleBar()
 
 QFrame* TFrmContato::BuildMenu()
 {
-    Pnl_Menu = new QFrame;
-    Pnl_Menu->setObjectName(QStringLiteral("Pnl_Menu"));
-    Pnl_Menu->setProperty("role", QStringLiteral("slidemenu"));
-    Pnl_Menu->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(Pnl_Menu);
-    row->setContentsMargins(12, 6, 12, 6);
-    Lbl_Tam_Letra = label(QStringLiteral("Lbl_Tam_Letra"), QStringLiteral("Tamanho da letra"), 16);
+    const TextSizeMenu menu = BuildTextSizeMenu();
+    Pnl_Menu = menu.panel;
+    Lbl_Tam_Letra = menu.label;
+    Button1 = menu.smaller;
+    Button2 = menu.larger;
     m_sized << Lbl_Tam_Letra;
-    Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
-                         QStringLiteral("Diminuir o tamanho da letra"));
-    Button2 = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
-                         QStringLiteral("Aumentar o tamanho da letra"));
     connect(Button1, &QPushButton::clicked, this, &TFrmContato::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFrmContato::Button2Click);
-    row->addWidget(Lbl_Tam_Letra, 1);
-    row->addWidget(Button1);
-    row->addWidget(Button2);
     return Pnl_Menu;
 }
 
@@ -284,26 +267,15 @@ void TFrmContato::MailDone(const MailOutcome& outcome)
 
 bool TFrmContato::MenuShown() const
 {
-    return !Pnl_Menu->isHidden() && !(m_menuAnim->state() == QAbstractAnimation::Running &&
-                                      m_menuAnim->direction() == QAbstractAnimation::Backward);
+    return m_menu.Shown();
 }
 
 void TFrmContato::SlideMenu(bool open)
 {
-    const auto direction = open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward;
-    if (m_menuAnim->state() == QAbstractAnimation::Running && m_menuAnim->direction() == direction)
-        return;
-    if (!open && Pnl_Menu->isHidden())
-        return;
-    m_menuAnim->stop();
-    m_menuAnim->setDirection(direction);
-    if (open) {
-        Pnl_Menu->setContentsMargins(0, 1, 0, 0);
-        Pnl_Menu->setVisible(true);
-    } else {
-        Pnl_Menu->setContentsMargins(0, 0, 0, 0);
-    }
-    m_menuAnim->start();
+    // Open, the menu keeps a margin of one above it.
+    if (open != m_menu.Shown())
+        Pnl_Menu->setContentsMargins(0, open ? 1 : 0, 0, 0);
+    m_menu.Slide(open);
 }
 
 void TFrmContato::StepFonts(int step)
@@ -324,11 +296,9 @@ void TFrmContato::LetraMenor()
 
 void TFrmContato::Button1Click()
 {
+    // The pages' size goes first; the form's own steps only while the pages' does.
     guarded(QStringLiteral("Erro [6]: "), [this] {
-        // The pages' size goes first; the form's own steps only while the pages' does.
-        const QString before = m_main.st.v_tam_letra_web_str;
-        m_main.LetraMenor();
-        if (m_main.st.v_tam_letra_web_str != before)
+        if (StepMainTextSize(m_main, false))
             LetraMenor();
     });
 }
@@ -336,9 +306,7 @@ void TFrmContato::Button1Click()
 void TFrmContato::Button2Click()
 {
     guarded(QStringLiteral("Erro [7]: "), [this] {
-        const QString before = m_main.st.v_tam_letra_web_str;
-        m_main.LetraMaior();
-        if (m_main.st.v_tam_letra_web_str != before)
+        if (StepMainTextSize(m_main, true))
             LetraMaior();
     });
 }

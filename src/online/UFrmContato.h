@@ -2,6 +2,8 @@
 
 #include "online/mail_sender.h"
 
+#include "screens/ui_helpers.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -70,7 +72,6 @@ public:
     QWidget* Pnl_Email_Cont = nullptr; // the envelope row, hidden on this platform
     QPushButton* Btn_Email_Cont = nullptr;
 
-    static constexpr int kSlideMs = 400;
     // The smallest text size "A-" leaves a control with.
     static constexpr int kMinFontSize = 8;
 
@@ -96,7 +97,7 @@ private:
     std::unique_ptr<MailSender> m_sender;
     bool m_sending = false;
     bool m_closing = false;
-    QPropertyAnimation* m_menuAnim = nullptr;
+    SlidingPanel m_menu;
     QList<QWidget*> m_sized; // every control whose size follows the text size
 };
 

@@ -1,5 +1,6 @@
 #include "screens/ui_helpers.h"
 
+#include "core/UFrmPrincipal.h"
 #include "core/html_view.h"
 #include "screens/fit_label.h"
 
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QStyle>
 #include <QSvgRenderer>
@@ -171,6 +173,77 @@ void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QStri
             w->setAccessibleName(spoken);
         layout->addWidget(w);
     }
+}
+
+SlidingPanel::SlidingPanel(QWidget* panel, int height, QObject* owner)
+    : m_panel(panel), m_anim(new QPropertyAnimation(panel, "maximumHeight", owner))
+{
+    m_anim->setDuration(400);
+    m_anim->setStartValue(0);
+    m_anim->setEndValue(height);
+    QObject::connect(m_anim, &QPropertyAnimation::finished, owner, [anim = m_anim, panel] {
+        if (anim->direction() == QAbstractAnimation::Backward)
+            panel->setVisible(false);
+    });
+}
+
+bool SlidingPanel::Shown() const
+{
+    return !m_panel->isHidden() && !(m_anim->state() == QAbstractAnimation::Running &&
+                                     m_anim->direction() == QAbstractAnimation::Backward);
+}
+
+void SlidingPanel::Slide(bool open)
+{
+    const auto direction = open ? QAbstractAnimation::Forward : QAbstractAnimation::Backward;
+    if (m_anim->state() == QAbstractAnimation::Running && m_anim->direction() == direction)
+        return;
+    if (!open && m_panel->isHidden())
+        return;
+    m_anim->stop();
+    m_anim->setDirection(direction);
+    if (open)
+        m_panel->setVisible(true);
+    m_anim->start();
+}
+
+void SlidingPanel::Shut()
+{
+    m_anim->stop();
+    m_panel->setMaximumHeight(0);
+    m_panel->setVisible(false);
+}
+
+TextSizeMenu BuildTextSizeMenu()
+{
+    TextSizeMenu m;
+    m.panel = new QFrame;
+    m.panel->setObjectName(QStringLiteral("Pnl_Menu"));
+    m.panel->setProperty("role", QStringLiteral("slidemenu"));
+    m.panel->setAttribute(Qt::WA_StyledBackground);
+    auto* row = new QHBoxLayout(m.panel);
+    row->setContentsMargins(12, 6, 12, 6);
+    m.label = new QLabel(QStringLiteral("Tamanho da letra"));
+    m.label->setObjectName(QStringLiteral("Lbl_Tam_Letra"));
+    setFontSize(m.label, 16);
+    m.smaller = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
+                           QStringLiteral("Diminuir o tamanho da letra"));
+    m.larger = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
+                          QStringLiteral("Aumentar o tamanho da letra"));
+    row->addWidget(m.label, 1);
+    row->addWidget(m.smaller);
+    row->addWidget(m.larger);
+    return m;
+}
+
+bool StepMainTextSize(TFrmPrincipal& main, bool larger)
+{
+    const QString before = main.st.v_tam_letra_web_str;
+    if (larger)
+        main.LetraMaior();
+    else
+        main.LetraMenor();
+    return main.st.v_tam_letra_web_str != before;
 }
 
 } // namespace fidario

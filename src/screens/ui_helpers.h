@@ -8,6 +8,7 @@
 class QDialog;
 class QFrame;
 class QLabel;
+class QPropertyAnimation;
 class QPushButton;
 class QToolButton;
 class QWidget;
@@ -16,6 +17,7 @@ namespace fidario
 {
 
 class HtmlView;
+class TFrmPrincipal;
 
 // Small pieces every screen is built from.
 
@@ -64,5 +66,38 @@ AppHeader BuildAppHeader();
 // names both by `name`; `spoken` is what screen readers call the page (none: no name).
 void PutViewInBox(HtmlView& view, QWidget* box, const QString& name,
                   const QString& spoken = QString());
+
+// A panel that slides open to its height (over 0.4 s, by its maximum height) and closed to
+// none, and is hidden once closed.
+class SlidingPanel
+{
+public:
+    SlidingPanel() = default;
+    SlidingPanel(QWidget* panel, int height, QObject* owner);
+    QWidget* panel() const { return m_panel; }
+    // Shown, and not on its way out.
+    bool Shown() const;
+    void Slide(bool open);
+    // Closed at once, without sliding.
+    void Shut();
+
+private:
+    QWidget* m_panel = nullptr;
+    QPropertyAnimation* m_anim = nullptr;
+};
+
+// The text-size menu of the screens: "Tamanho da letra" with "A-" (Button1) and "A+"
+// (Button2), named for screen readers.
+struct TextSizeMenu {
+    QFrame* panel = nullptr;
+    QLabel* label = nullptr;
+    QPushButton* smaller = nullptr;
+    QPushButton* larger = nullptr;
+};
+TextSizeMenu BuildTextSizeMenu();
+
+// Steps the main window's text size, pages first; true when it changed, so that the screen
+// then steps its own labels (at the smallest size nothing changes).
+bool StepMainTextSize(TFrmPrincipal& main, bool larger);
 
 } // namespace fidario

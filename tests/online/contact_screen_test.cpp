@@ -198,6 +198,15 @@ TEST_F(ContactScreenTest, OpensFromTheSideMenuAndGivesTheExitButtonItsLookBack)
         EXPECT_EQ(w->st.v_tam_letra_web_str, pages);
         EXPECT_EQ(fontSize(s.Lbl_Tit_Cont), title);
         EXPECT_EQ(fontSize(s.memo_msg), field);
+        // Down past the pages' smallest size: the form steps only while the pages do.
+        int steps = 0;
+        for (int i = 0; i < 40; ++i) {
+            const QString before = w->st.v_tam_letra_web_str;
+            s.Button1->click();
+            steps += w->st.v_tam_letra_web_str != before ? 1 : 0;
+        }
+        ASSERT_LT(steps, 40) << "the pages have no smallest size";
+        EXPECT_EQ(fontSize(s.Lbl_Tit_Cont), title - steps);
         s.Btn_Menu_Cont->click();
         EXPECT_FALSE(s.MenuShown());
 
