@@ -26,6 +26,9 @@ def exit_with_parent():
     """Ends this peer when the test that started it has gone, however it went: a peer left
     running would hold the test's output open."""
     parent = os.getppid()
+    if parent == 1:
+        # The test went before this peer even started.
+        os._exit(0)
 
     def watch():
         while os.getppid() == parent:
