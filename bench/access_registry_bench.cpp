@@ -12,13 +12,12 @@
 #include "bench_book.h"
 #include "online/access_counter.h"
 #include "online/access_registry.h"
+#include "support/python_peer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -36,22 +35,9 @@ class Peer
 {
 public:
     explicit Peer(const QStringList& rules)
+        : m_peer(QStringLiteral("tests/online/http_peer.py"), QStringList{m_dir.path()} + rules)
     {
-        qputenv("no_proxy", "127.0.0.1");
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                               QStringLiteral("/../tests/online/http_peer.py");
-        m_proc.start(QStringLiteral("/usr/bin/python3"), QStringList{script, m_dir.path()} + rules);
-        QElapsedTimer t;
-        t.start();
-        while (!m_proc.canReadLine() && t.elapsed() < 10000 &&
-               m_proc.state() != QProcess::NotRunning)
-            m_proc.waitForReadyRead(100);
-        port = m_proc.readLine().trimmed().toInt();
-    }
-    ~Peer()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished();
+        port = m_peer.port;
     }
     QString url(const QString& path = {}) const
     {
@@ -61,7 +47,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_proc;
+    fidario::test::PythonPeer m_peer;
 };
 
 struct Held {

@@ -1350,6 +1350,11 @@ QString TFrmPrincipal::Setting(const QString& key) const
     return m_settings ? m_settings->Value(key) : QString();
 }
 
+bool TFrmPrincipal::OpenExternally(const QUrl& address)
+{
+    return m_deps.openUrl ? m_deps.openUrl(address) : QDesktopServices::openUrl(address);
+}
+
 void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QString& p_tp)
 {
     const QString code = ShareAccessCode(channel, p_tp == QLatin1String("COMP"));
@@ -1363,9 +1368,7 @@ void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QStr
                                                                      : kRecursoIndisponivel);
             return;
         }
-        const bool opened =
-            m_deps.openUrl ? m_deps.openUrl(*address) : QDesktopServices::openUrl(*address);
-        if (!opened)
+        if (!OpenExternally(*address))
             throw std::runtime_error(address->scheme() == QLatin1String("mailto")
                                          ? "nenhum programa de e-mail respondeu"
                                          : "nenhum navegador respondeu");
@@ -1419,8 +1422,7 @@ void TFrmPrincipal::AbreSite(const QString& address)
             m_notices->MessageBox(kRecursoNaoDisponivel);
             return;
         }
-        const bool opened = m_deps.openUrl ? m_deps.openUrl(*url) : QDesktopServices::openUrl(*url);
-        if (!opened)
+        if (!OpenExternally(*url))
             throw std::runtime_error("nenhum navegador respondeu");
     } catch (const std::exception& e) {
         m_notices->MessageBox(kErroOperacao + QString::fromUtf8(e.what()));

@@ -91,7 +91,8 @@ public:
     void AbreSite(const QString& address);
     void Btn_Site_Merov_AcessoClick();
     void Btn_Site_Tarsen_AcessoClick();
-    // The setting of that key, or empty.
+    // The settings of this installation, and one of them by key (empty when unset).
+    const Settings& settings() const { return *m_settings; }
     QString Setting(const QString& key) const;
 
     // Builds what start-up leaves until the first page is on screen (the general index).
@@ -251,6 +252,8 @@ protected:
 
 private:
     void Share(ShareChannel channel, const QString& p_msg, const QString& p_tp);
+    // Hands an address to the desktop's browser or mail program; false when none took it.
+    bool OpenExternally(const QUrl& address);
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
     void OpenSubjectScreen(const QString& p_fecha_frm_atual);
     // Shows a reading screen over the main window, filling it, until it closes.

@@ -1,7 +1,6 @@
 #include "online/UFrmContato.h"
 
 #include "core/UFrmPrincipal.h"
-#include "core/settings.h"
 #include "screens/fit_label.h"
 #include "screens/ui_helpers.h"
 
@@ -194,8 +193,7 @@ QWidget* TFrmContato::BuildContent()
     mailRow->setContentsMargins(0, 8, 0, 0);
     auto* envelope = new QLabel;
     envelope->setPixmap(svgPixmap(QStringLiteral("contato"), QSize(28, 28)));
-    const QString address =
-        Settings(m_main.st.v_caminho_app).Value(QStringLiteral("mail_recipient"));
+    const QString address = m_main.Setting(QStringLiteral("mail_recipient"));
     Btn_Email_Cont =
         menuButton(QStringLiteral("Btn_Email_Cont"), QStringLiteral("  Enviar e-mail: ") + address,
                    QStringLiteral("Enviar e-mail"), false);
@@ -243,7 +241,7 @@ void TFrmContato::btn_enviarClick()
 
         const QString body = ContactBody(edt_nome->text(), edt_mail->text(),
                                          memo_msg->toPlainText().split(QLatin1Char('\n')));
-        const MailConfig config = MailConfig::FromSettings(Settings(m_main.st.v_caminho_app));
+        const MailConfig config = MailConfig::FromSettings(m_main.settings());
         m_sending = true;
         started = m_sender->Send(config, v_mail_port, body,
                                  [this](const MailOutcome& outcome) { MailDone(outcome); });

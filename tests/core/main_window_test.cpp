@@ -46,10 +46,16 @@ class MainWindowTest : public ::testing::Test
 {
 protected:
     // The window with its controls, before start-up.
-    void create(TempBook::Size size = TempBook::Small)
+    // `ini`, when given, is written as the working folder's fidario.ini first.
+    void create(TempBook::Size size = TempBook::Small, const QByteArray& ini = {})
     {
         book = std::make_unique<TempBook>(size);
         ASSERT_TRUE(book->ok());
+        if (!ini.isEmpty()) {
+            QFile file(book->workDir() + QStringLiteral("/fidario.ini"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
         MainWindowDeps deps;
         deps.workingDir = book->workDir();
         deps.clock = &clock;
@@ -1304,28 +1310,9 @@ TEST_F(MainWindowTest, AnOlderBookFilesDataComesOverAtStartAndTheFileGoes)
 
 TEST_F(MainWindowTest, ThePartnerSitesAreCountedAndOpenWhenTheirAddressIsSet)
 {
-    book = std::make_unique<TempBook>();
-    QFile ini(book->workDir() + QStringLiteral("/fidario.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("partner_site_1_name=Um\npartner_site_1_address=https://um.exemplo.org/\n"
-              "partner_site_2_name=Dois\npartner_site_2_address=javascript:alert(1)\n");
-    ini.close();
-    // The window on that folder, started.
-    MainWindowDeps deps;
-    deps.workingDir = book->workDir();
-    deps.clock = &clock;
-    deps.viewFactory = [this](QWidget*) {
-        auto v = std::make_unique<FakeHtmlView>();
-        if (!view)
-            view = v.get();
-        return v;
-    };
-    deps.openUrl = [this](const QUrl& url) {
-        opened << url;
-        return true;
-    };
-    w = std::make_unique<TFrmPrincipal>(deps);
-    w->SetNotifier(&notifier);
+    create(TempBook::Small,
+           "partner_site_1_name=Um\npartner_site_1_address=https://um.exemplo.org/\n"
+           "partner_site_2_name=Dois\npartner_site_2_address=javascript:alert(1)\n");
     start();
     auto count = [&](const char* column) {
         return CountOf(book->dbPath(),

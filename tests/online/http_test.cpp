@@ -5,6 +5,7 @@
 #include "online/http_client.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
+#include "support/python_peer.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ QT_END_NAMESPACE
 
 namespace fidario::test
 {
+
 namespace
 {
 
@@ -44,26 +46,9 @@ class Peer
 {
 public:
     explicit Peer(const QStringList& rules = {})
+        : m_peer(QStringLiteral("tests/online/http_peer.py"), QStringList{m_dir.path()} + rules)
     {
-        // A proxy from the environment must not stand between the client and the peer.
-        qputenv("no_proxy", "127.0.0.1");
-        qputenv("NO_PROXY", "127.0.0.1");
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start(QStringLiteral("/usr/bin/python3"),
-                     QStringList{QStringLiteral(FIDARIO_SOURCE_DIR "/tests/online/http_peer.py"),
-                                 m_dir.path()} +
-                         rules);
-        QElapsedTimer t;
-        t.start();
-        while (!m_proc.canReadLine() && t.elapsed() < 10000 &&
-               m_proc.state() != QProcess::NotRunning)
-            m_proc.waitForReadyRead(100);
-        port = m_proc.readLine().trimmed().toInt();
-    }
-    ~Peer()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished();
+        port = m_peer.port;
     }
     QString url(const QString& path = {}) const
     {
@@ -90,16 +75,12 @@ public:
             out << QString::fromLatin1(r.left(r.indexOf("\r\n")));
         return out;
     }
-    void stop()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished();
-    }
+    void stop() { m_peer.Stop(); }
     int port = 0;
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_proc;
+    PythonPeer m_peer;
 };
 
 QString Head(const QString& path = QStringLiteral("/site"))

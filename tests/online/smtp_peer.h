@@ -2,8 +2,9 @@
 
 // The local mail server of the mail tests (smtp_peer.py next to this file) and its certificate.
 
+#include "support/python_peer.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -41,28 +42,13 @@ class SmtpPeer
 public:
     SmtpPeer(const QString& dir, const QStringList& extra = {})
         : m_record(dir + QStringLiteral("/received-") + QString::number(++s_count) +
-                   QStringLiteral(".jsonl"))
+                   QStringLiteral(".jsonl")),
+          m_peer(QStringLiteral("tests/online/smtp_peer.py"),
+                 QStringList{m_record, dir + QStringLiteral("/cert.pem"),
+                             dir + QStringLiteral("/key.pem"), kUser, kPassword} +
+                     extra)
     {
-        m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_proc.setArguments(
-            QStringList{QStringLiteral("-W"), QStringLiteral("ignore"),
-                        QStringLiteral(FIDARIO_SOURCE_DIR "/tests/online/smtp_peer.py"), m_record,
-                        dir + QStringLiteral("/cert.pem"), dir + QStringLiteral("/key.pem"), kUser,
-                        kPassword} +
-            extra);
-        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_proc.start();
-        QElapsedTimer t;
-        t.start();
-        while (!m_proc.canReadLine() && t.elapsed() < 10000 &&
-               m_proc.state() != QProcess::NotRunning)
-            m_proc.waitForReadyRead(100);
-        port = m_proc.readLine().trimmed().toInt();
-    }
-    ~SmtpPeer()
-    {
-        m_proc.kill();
-        m_proc.waitForFinished(2000);
+        port = m_peer.port;
     }
 
     // The messages the peer accepted, in order.
@@ -81,7 +67,7 @@ public:
     // How many clients have connected to a silent peer.
     int Connections()
     {
-        m_out += m_proc.readAll();
+        m_out += m_peer.ReadOutput();
         return static_cast<int>(m_out.count("connected"));
     }
 
@@ -91,7 +77,7 @@ private:
     QByteArray m_out;
     static inline int s_count = 0;
     QString m_record;
-    QProcess m_proc;
+    PythonPeer m_peer;
 };
 
 } // namespace fidario::test

@@ -13,13 +13,12 @@ import asyncio
 import email
 import email.policy
 import json
-import os
 import ssl
 import sys
-import threading
-import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+from peer_exit import exit_with_parent
 
 
 class Recorder:
@@ -61,22 +60,6 @@ def authenticator(user, password):
 async def silent(reader, writer):
     print("connected", flush=True)
     await asyncio.sleep(3600)
-
-
-def exit_with_parent():
-    """Ends this peer when the test that started it has gone, however it went: a peer left
-    running would hold the test's output open."""
-    parent = os.getppid()
-    if parent == 1:
-        # The test went before this peer even started.
-        os._exit(0)
-
-    def watch():
-        while os.getppid() == parent:
-            time.sleep(0.2)
-        os._exit(0)
-
-    threading.Thread(target=watch, daemon=True).start()
 
 
 def main():

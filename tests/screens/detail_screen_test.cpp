@@ -162,6 +162,13 @@ protected:
     }
 
     // Answers the next message box and keeps its text.
+    // The installation's settings, read by the window whenever it needs one.
+    bool WriteSettings(const QByteArray& ini)
+    {
+        QFile file(book->workDir() + QStringLiteral("/fidario.ini"));
+        return file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size();
+    }
+
     void AnswerNextBox()
     {
         QTimer::singleShot(0, [this] {
@@ -535,10 +542,7 @@ TEST_F(DetailScreenTest, TheStarAndTheMarkIconsStoreAndTurn)
 
 TEST_F(DetailScreenTest, AParagraphIsSharedThroughTheChannelChosenAndCounted)
 {
-    QFile ini(book->workDir() + QStringLiteral("/fidario.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("website_address=https://exemplo.org\n");
-    ini.close();
+    ASSERT_TRUE(WriteSettings("website_address=https://exemplo.org\n"));
     auto counter = [&](const char* column) {
         return fidario::test::QueryValue(
             book->dbPath(),
@@ -604,11 +608,8 @@ TEST_F(DetailScreenTest, AParagraphIsSharedThroughTheChannelChosenAndCounted)
 
 TEST_F(DetailScreenTest, TheProgramIsRecommendedFromTheSideMenuAndTheScreenClosesWithItsList)
 {
-    QFile ini(book->workDir() + QStringLiteral("/fidario.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(
-        "website_address=https://exemplo.org\nstore_page_address=https://loja.exemplo.org/f\n");
-    ini.close();
+    ASSERT_TRUE(WriteSettings(
+        "website_address=https://exemplo.org\nstore_page_address=https://loja.exemplo.org/f\n"));
     WhileOpen(
         [&] { w->Image4->click(); },
         [&](TFrmDetalhe& s) {
