@@ -24,6 +24,13 @@ namespace
 
 const QByteArray kScheme = QByteArrayLiteral("fidario");
 
+// How long after the engine has taken in a page its document is asked whether it is complete,
+// when the engine has not reported the load; then how often, and how many times, it is asked
+// again while it is not.
+constexpr int kUnreportedLoadMs = 250;
+constexpr int kConfirmAgainMs = 25;
+constexpr int kConfirmTries = 2400; // a minute
+
 // Serves the pages of every view from memory. Each view publishes its current page under a
 // fresh address and withdraws it when the next one comes, so a page is never served stale.
 class PageServer : public QWebEngineUrlSchemeHandler
@@ -203,26 +210,81 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
                     return;
                 if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
                     return;
-                m_loading = false;
-                const bool ok = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-                const QUrl url = m_pageUrl;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, url, ok] {
-                        if (url != m_pageUrl)
-                            return; // a newer page is on its way
-                        if (!ok) {
-                            m_rest.clear();
-                            Q_EMIT loadFailed();
-                            return;
-                        }
-                        // The rest of a long page goes in first, so the scripts the screens
-                        // run from now on find the whole page.
-                        sendRest();
-                        Q_EMIT loadFinished();
-                    },
-                    Qt::QueuedConnection);
+                if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+                    // It may be the end of the page this one replaced: the document decides.
+                    confirmLoaded();
+                    return;
+                }
+                endLoad(false);
             });
+
+    // A page loaded just as the one before it finishes can come in without any report of its
+    // load: once the engine has taken it in, its document is asked after a while.
+    m_unreported = new QTimer(this);
+    m_unreported->setSingleShot(true);
+    m_unreported->setInterval(kUnreportedLoadMs);
+    connect(m_unreported, &QTimer::timeout, this, &WebEngineHtmlView::confirmLoaded);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (m_loading && url.adjusted(QUrl::RemoveFragment) == m_pageUrl)
+            m_unreported->start();
+    });
+}
+
+void WebEngineHtmlView::confirmLoaded()
+{
+    if (!m_loading || !m_page || m_confirming == m_pageUrl)
+        return;
+    m_confirming = m_pageUrl;
+    const QUrl url = m_pageUrl;
+    const QPointer<WebEngineHtmlView> self(this);
+    m_page->runJavaScript(
+        QStringLiteral("[location.href, document.readyState]"), [self, url](const QVariant& v) {
+            if (!self || self->m_confirming != url)
+                return;
+            self->m_confirming.clear();
+            if (!self->m_loading || url != self->m_pageUrl)
+                return;
+            const QVariantList state = v.toList();
+            const bool complete =
+                state.size() == 2 &&
+                QUrl(state.at(0).toString()).adjusted(QUrl::RemoveFragment) == url &&
+                state.at(1).toString() == QLatin1String("complete");
+            if (complete) {
+                self->endLoad(true);
+                return;
+            }
+            // Still the page before, or still coming in: asked again shortly, for as long as
+            // the engine could take to load a page.
+            if (++self->m_confirmTries < kConfirmTries)
+                QTimer::singleShot(kConfirmAgainMs, self.data(), [self] {
+                    if (self)
+                        self->confirmLoaded();
+                });
+        });
+}
+
+void WebEngineHtmlView::endLoad(bool ok)
+{
+    m_loading = false;
+    m_unreported->stop();
+    const QUrl url = m_pageUrl;
+    // Queued: no nested event loop may run inside the engine's callback.
+    QMetaObject::invokeMethod(
+        this,
+        [this, url, ok] {
+            if (url != m_pageUrl)
+                return; // a newer page is on its way
+            if (!ok) {
+                m_rest.clear();
+                Q_EMIT loadFailed();
+                return;
+            }
+            // The rest of a long page goes in first, so the scripts the screens run from now
+            // on find the whole page.
+            sendRest();
+            Q_EMIT loadFinished();
+        },
+        Qt::QueuedConnection);
 }
 
 WebEngineHtmlView::~WebEngineHtmlView()
@@ -250,6 +312,8 @@ void WebEngineHtmlView::loadHtml(const QString& html)
         PageServer::Withdraw(previous);
     m_address = m_pageUrl.toString();
     m_loading = true;
+    m_confirmTries = 0;
+    m_unreported->stop();
     m_page->load(m_pageUrl);
     // The scripts that append the rest are made while the engine loads the first part.
     m_rest.clear();

@@ -26,6 +26,10 @@ namespace fidario
 // (pages/page_parts.h): loadFinished comes when its first entries are in, and the rest is in
 // before any script run from then on. The engine's failed load that follows a cancelled
 // navigation is not passed on. All three signals are delivered queued.
+//
+// The engine's own load reports are not trusted alone: a page loaded just as the one before it
+// finishes can be reported under the other page's address, or not at all. loadFinished comes
+// when the page's own document says it is complete.
 class WebEngineHtmlView : public HtmlView
 {
     Q_OBJECT
@@ -57,12 +61,19 @@ private:
     void reportLink(const QUrl& url);
     bool isPendingPage(const QUrl& url) const;
     void sendRest();
+    void confirmLoaded();
+    void endLoad(bool ok);
 
     QPointer<QWebEngineView> m_view;
     QPointer<Page> m_page;
     QUrl m_pageUrl;         // address of the page last handed to loadHtml
     bool m_loading = false; // that page has not finished loading yet
     QString m_address;      // what currentAddress reports
+    // The page whose document is being asked whether it is in, and how often it was asked.
+    QUrl m_confirming;
+    int m_confirmTries = 0;
+    // Started when the engine has taken in the page, in case it never reports the load.
+    QTimer* m_unreported = nullptr;
     // A long page comes in parts (pages/page_parts.h): the scripts that append the parts
     // after the first, run once it has loaded.
     QStringList m_rest;

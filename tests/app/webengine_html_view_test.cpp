@@ -1,5 +1,6 @@
 #include "app/webengine_html_view.h"
 #include "pages/page_icons.h"
+#include "support/slow_scheme.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
@@ -180,6 +181,32 @@ TEST_F(WebEngineHtmlViewTest, ALongListComesInWholeAndInOrderBeforeTheNextScript
         return Eval(QStringLiteral("document.querySelectorAll('p').length")).toInt() != 3;
     }));
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.g').length")).toInt(), 3);
+}
+
+TEST_F(WebEngineHtmlViewTest, APageLoadedAsThePreviousOneEndsComesInWholeAndFinishesOnce)
+{
+    // The last resource of a page has just come and the engine is finishing it when the next
+    // page is loaded: the engine may then report nothing of the new page's load, or the old
+    // page's end under the new address. It does not every time, so the race is run a few times.
+    const int entries = 200; // handed over in parts, which must go into the new document
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const int before = finished;
+        std::optional<QVariant> seen;
+        const auto once = QObject::connect(&view, &HtmlView::loadFinished, &view, [&] {
+            if (!seen)
+                view.evaluateScript(QStringLiteral("document.querySelectorAll('p.f').length"),
+                                    [&](const QVariant& v) { seen = v; });
+        });
+        test::SlowScheme::Serve(30,
+                                [&] { view.loadHtml(LongListPage(QStringLiteral("f"), entries)); });
+        view.loadHtml(Page(QStringLiteral("<p>primeira</p><img src='lento://recurso/a.gif'>")));
+
+        ASSERT_TRUE(WaitFor([&] { return seen.has_value() || failed > 0; }, 20000));
+        QObject::disconnect(once);
+        EXPECT_EQ(seen->toInt(), entries);
+        EXPECT_TRUE(NothingMore([&] { return finished > before + 1 || failed > 0; }, 300));
+    }
 }
 
 TEST(WarmViewPool, HandsOutAPreparedViewThatWorksInItsNewPlace)

@@ -1,4 +1,5 @@
 #include "app/webengine_html_view.h"
+#include "support/slow_scheme.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -6,7 +7,8 @@
 #include <unistd.h>
 
 // The page scheme must be registered before the QApplication exists, so these tests bring
-// their own main instead of the shared GUI one.
+// their own main instead of the shared GUI one. So must the scheme of the tests' slow
+// resources.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
     fidario::WebEngineHtmlView::RegisterScheme();
+    fidario::test::SlowScheme::Register();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
