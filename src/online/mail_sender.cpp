@@ -32,31 +32,6 @@ bool SafeLine(const QString& text)
     return true;
 }
 
-QString HtmlEscape(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '&':
-            out += QStringLiteral("&amp;");
-            break;
-        case '<':
-            out += QStringLiteral("&lt;");
-            break;
-        case '>':
-            out += QStringLiteral("&gt;");
-            break;
-        case '"':
-            out += QStringLiteral("&quot;");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void InitCurlOnce()
 {
     static std::once_flag once;
@@ -131,7 +106,7 @@ bool MailConfig::Complete() const
 
 QString ContactBody(const QString& name, const QString& email, const QStringList& messageLines)
 {
-    const QString message = HtmlEscape(messageLines.join(QLatin1Char('\n')).trimmed());
+    const QString message = messageLines.join(QLatin1Char('\n')).trimmed().toHtmlEscaped();
     return QStringLiteral("Nome: ") + name.trimmed() + QLatin1Char('\r') +
            QStringLiteral("E-Mail: ") + email.trimmed() + QLatin1Char('\r') +
            QStringLiteral("Assunto: App QLX") + QLatin1Char('\r') + QStringLiteral("Mensagem: ") +

@@ -7,6 +7,7 @@
 #include "screens/ui_helpers.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
+#include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 
@@ -40,15 +41,7 @@ protected:
     {
         book = std::make_unique<TempBook>();
         ASSERT_TRUE(book->ok());
-        MainWindowDeps deps;
-        deps.workingDir = book->workDir();
-        deps.clock = &clock;
-        deps.viewFactory = [](QWidget*) { return std::make_unique<FakeHtmlView>(); };
-        w = std::make_unique<TFrmPrincipal>(deps);
-        w->SetNotifier(&notifier);
-        w->StartUp();
-        w->show();
-        QCoreApplication::processEvents();
+        w = fidario::test::StartOnFakeViews(*book, clock, notifier);
     }
 
     TFrmAssuntoFav* screen() const { return qobject_cast<TFrmAssuntoFav*>(w->fActiveForm.data()); }
@@ -57,22 +50,10 @@ protected:
     // screen afterwards if `body` left it open.
     void WhileOpen(const std::function<void(TFrmAssuntoFav&)>& body)
     {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            TFrmAssuntoFav* s = screen();
-            if (ran || !s || !s->isVisible() || s->StG_Assunto->rowCount() == 0)
-                return;
-            ran = true;
-            poll.stop();
-            body(*s);
-            if (screen())
-                screen()->Action_FechaOracao->trigger();
-        });
-        poll.start();
-        w->SpeedButton1->click();
-        EXPECT_TRUE(ran) << "no subject screen opened";
+        EXPECT_TRUE(fidario::test::WhileModalOpen<TFrmAssuntoFav>(
+            *w, [this] { w->SpeedButton1->click(); },
+            [](TFrmAssuntoFav& s) { return s.StG_Assunto->rowCount() > 0; }, body))
+            << "no subject screen opened";
     }
 
     QStringList Rows(TFrmAssuntoFav& s) const

@@ -1192,17 +1192,7 @@ private:
 
 qint64 CountOf(const QString& path, const QString& sql)
 {
-    Database db;
-    db.SetPath(path);
-    db.Open();
-    Query q(db);
-    q.SetSql(sql);
-    q.Open();
-    const qint64 n = q.FieldAsInteger(q.HasField(QStringLiteral("N")) ? QStringLiteral("N")
-                                                                      : QStringLiteral("V"));
-    q.Close();
-    db.Close();
-    return n;
+    return fidario::test::QueryValue(path, sql).toLongLong();
 }
 
 TEST_F(MainWindowTest, TheSideMenuBacksUpAndRestoresTheReadersData)
@@ -1217,7 +1207,7 @@ TEST_F(MainWindowTest, TheSideMenuBacksUpAndRestoresTheReadersData)
         QStringLiteral("SELECT CNF_CRIA_BKP AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3");
     const QString restores =
         QStringLiteral("SELECT CNF_REST_BKP AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3");
-    const QString favorites = QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_FAVORITOS");
+    const QString favorites = QStringLiteral("SELECT COUNT(*) AS V FROM QLX_TB_FAVORITOS");
 
     {
         // "No" writes nothing, but the access is counted.
@@ -1262,7 +1252,7 @@ TEST_F(MainWindowTest, TheSideMenuBacksUpAndRestoresTheReadersData)
     }
     EXPECT_EQ(CountOf(book->dbPath(), favorites), 1);
     EXPECT_EQ(CountOf(book->dbPath(),
-                      QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_FAV_ASSUNTO F JOIN "
+                      QStringLiteral("SELECT COUNT(*) AS V FROM QLX_TB_FAV_ASSUNTO F JOIN "
                                      "QLX_TB_ASSUNTO A ON A.ASS_CODIGO = F.ASS_CODIGO WHERE "
                                      "A.ASS_DESCRICAO = 'Fé d''alma'")),
               1);
@@ -1296,7 +1286,7 @@ TEST_F(MainWindowTest, AnOlderBookFilesDataComesOverAtStartAndTheFileGoes)
     }
     start();
     EXPECT_FALSE(QFile::exists(old));
-    EXPECT_EQ(CountOf(book->dbPath(), QStringLiteral("SELECT COUNT(*) AS N FROM "
+    EXPECT_EQ(CountOf(book->dbPath(), QStringLiteral("SELECT COUNT(*) AS V FROM "
                                                      "QLX_TB_FAVORITOS WHERE NUM_CODIGO IN "
                                                      "(27, 28)")),
               2);

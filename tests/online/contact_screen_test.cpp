@@ -8,6 +8,7 @@
 #include "smtp_peer.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
+#include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 
@@ -59,15 +60,7 @@ protected:
         }
         book = std::make_unique<TempBook>();
         ASSERT_TRUE(book->ok());
-        MainWindowDeps deps;
-        deps.workingDir = book->workDir();
-        deps.clock = &clock;
-        deps.viewFactory = [](QWidget*) { return std::make_unique<FakeHtmlView>(); };
-        w = std::make_unique<TFrmPrincipal>(deps);
-        w->SetNotifier(&notifier);
-        w->StartUp();
-        w->show();
-        QCoreApplication::processEvents();
+        w = fidario::test::StartOnFakeViews(*book, clock, notifier);
 
         // Every message box is answered, and what it said is kept with the send button's
         // caption at that moment.
@@ -112,22 +105,9 @@ protected:
     // afterwards if `body` left it open.
     void WhileOpen(const std::function<void(TFrmContato&)>& body)
     {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            TFrmContato* s = screen();
-            if (ran || !s || !s->isVisible())
-                return;
-            ran = true;
-            poll.stop();
-            body(*s);
-            if (screen())
-                screen()->Action_FechaOracao->trigger();
-        });
-        poll.start();
-        w->Btn_Contato->click();
-        EXPECT_TRUE(ran) << "no contact form opened";
+        EXPECT_TRUE(fidario::test::WhileModalOpen<TFrmContato>(
+            *w, [this] { w->Btn_Contato->click(); }, [](TFrmContato&) { return true; }, body))
+            << "no contact form opened";
     }
 
     static void Fill(TFrmContato& s, const QString& name, const QString& mail,

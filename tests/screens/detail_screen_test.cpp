@@ -11,6 +11,7 @@
 #include "screens/fit_label.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
+#include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 
@@ -105,22 +106,7 @@ protected:
     void WhileOpen(const std::function<void()>& trigger,
                    const std::function<void(TFrmDetalhe&)>& body)
     {
-        // Polled: the opening lets events run before its screen exists.
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (ran || !screen() || !screen()->isVisible())
-                return;
-            ran = true;
-            poll.stop();
-            body(*screen());
-            if (screen())
-                screen()->Action_FechaOracao->trigger();
-        });
-        poll.start();
-        trigger();
-        EXPECT_TRUE(ran) << "no screen opened";
+        EXPECT_TRUE(WhileNested<TFrmDetalhe>(trigger, body)) << "no screen opened";
     }
 
     // Runs `trigger`, which opens a screen of class Screen over the one on top, and `body`
@@ -128,23 +114,8 @@ protected:
     template <class Screen>
     bool WhileNested(const std::function<void()>& trigger, const std::function<void(Screen&)>& body)
     {
-        bool ran = false;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* s = qobject_cast<Screen*>(w->fActiveForm.data());
-            if (ran || !s || !s->isVisible())
-                return;
-            ran = true;
-            poll.stop();
-            const QPointer<Screen> open = s;
-            body(*s);
-            if (open && open->isVisible())
-                open->Action_FechaOracao->trigger();
-        });
-        poll.start();
-        trigger();
-        return ran;
+        return fidario::test::WhileModalOpen<Screen>(
+            *w, trigger, [](Screen&) { return true; }, body);
     }
 
     // Lets the return guard's timer open the index again.
