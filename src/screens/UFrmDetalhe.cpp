@@ -1004,7 +1004,7 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             }
         } scroll{scrollBack, Tmr_Posiciona_Num};
 
-        const ReceivedAddress received = receiveAddress(address, !m_searchDetail);
+        const ReceivedAddress received = receiveAddress(address);
         v_flag = received.tail;
         std::optional<LinkCode> code = contentViewLinkCode(received.tail);
         // A marked search's own mark goes as its marked readings go.

@@ -86,6 +86,17 @@ std::optional<int> fiveDigitNumber(QStringView text)
     return numberValue(text);
 }
 
+// A text a link may carry once received: no control characters (a link never writes them
+// unescaped, and they come only from a forged address).
+bool readableText(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 QString upperLetter(QChar c)
 {
     return UpperAscii(QString(c));
@@ -408,13 +419,38 @@ EntryRequest entryRequestFromSource(QStringView source)
 // ---------------------------------------------------------------------------------------------
 // Escapes
 
+QString linkText(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Letters beyond ASCII travel as they are: the engine encodes them itself, and they
+        // can neither close an attribute nor change how the address is read.
+        const bool encode = u < 0x20 || u == 0x7f || u == u'%' || u == u'"' || u == u'\'' ||
+                            u == u'<' || u == u'>' || u == u'&' || u == u'`' || u == u'#' ||
+                            u == u'?' || u == u'\\' || u == u'{' || u == u'}' || u == u'|' ||
+                            u == u'^' || u == u'[' || u == u']' || u == u' ';
+        if (!encode) {
+            out.append(c);
+            continue;
+        }
+        static constexpr char hex[] = "0123456789ABCDEF";
+        out.append(u'%');
+        out.append(QLatin1Char(hex[(u >> 4) & 0xf]));
+        out.append(QLatin1Char(hex[u & 0xf]));
+    }
+    return out;
+}
+
 QString escapeSearchText(const QString& text)
 {
     QString out = text;
     out.replace(u'"', kAspas);
-    out.replace(u'%', kPercentual);
     out.replace(u' ', kEspaco);
-    return out;
+    // Every "%" as "%25": three characters whatever the text, so a text of many "%" cannot
+    // make a page of results grow out of bounds.
+    return linkText(out);
 }
 
 QString restoreSearchText(const QString& text)
@@ -429,7 +465,7 @@ QString restoreSearchText(const QString& text)
 QString escapeAspas(const QString& text)
 {
     QString out = text;
-    return out.replace(u'"', kAspas);
+    return linkText(out.replace(u'"', kAspas));
 }
 
 QString restoreAspas(const QString& text)
@@ -478,18 +514,21 @@ QString removeMarkedReadingLink(LinkCode code, QStringView kind, int number, con
     if (UpperAscii(kind.toString()) == Kind::Search)
         return kScheme + QLatin1String("MP") + padNumber(number) + kScheme +
                escapeSearchText(markUrl) + codeSuffix(code);
-    return kScheme + u'M' + kind + markUrl + codeSuffix(code);
+    // A stored address is a key of digits; anything else it may hold is encoded, never
+    // written into the page as it stands.
+    return kScheme + u'M' + linkText(kind) + linkText(markUrl) + codeSuffix(code);
 }
 
 QString continueReadingLink(QStringView kind, int number, const QString& markUrl)
 {
     QString text = markUrl;
     text.replace(u' ', kEspaco);
-    text.replace(u'%', kPercentual);
-    text = Acentos(QStringLiteral("E"), text);
+    // The entities of the accents are escaped once more ("&amp;Aacute;"): the page's attribute
+    // gives back one level and the receiver the other.
+    text = Acentos(QStringLiteral("E"), linkText(text));
     const bool search = UpperAscii(kind.toString()) == Kind::Search;
-    return kScheme + kind + padNumber(number) + (search ? QString(kScheme) : QString()) + text +
-           codeSuffix(LinkCode::clm);
+    return kScheme + linkText(kind) + padNumber(number) + (search ? QString(kScheme) : QString()) +
+           text + codeSuffix(LinkCode::clm);
 }
 
 QString integralReadingLink(int number, const GeneralKey& chapter)
@@ -573,11 +612,10 @@ QString linkTail(QStringView address)
     return address.right(4).toString();
 }
 
-ReceivedAddress receiveAddress(QStringView raw, bool decodePercent)
+ReceivedAddress receiveAddress(QStringView raw)
 {
     ReceivedAddress received;
-    const QStringView trimmed = raw.trimmed();
-    received.address = decodePercent ? percentDecoded(trimmed) : trimmed.toString();
+    received.address = percentDecoded(raw.trimmed());
     received.tail = linkTail(received.address);
     return received;
 }
@@ -644,7 +682,7 @@ std::optional<SearchPayload> readSearchPayload(QStringView payload, bool prefixR
         return std::nullopt;
     bool prefix = false;
     const QStringView text = skipEmbeddedPrefix(QStringView(rest).mid(5), &prefix);
-    if ((prefixRequired && !prefix) || text.isEmpty())
+    if ((prefixRequired && !prefix) || text.isEmpty() || !readableText(text))
         return std::nullopt;
     return SearchPayload{*number, restoreSearchText(text.toString())};
 }
@@ -787,6 +825,8 @@ std::optional<ContinueReadingLinkFields> decodeContinueReadingLink(QStringView a
         return std::nullopt;
 
     QString text = skipEmbeddedPrefix(payload.mid(6)).toString();
+    if (!readableText(text))
+        return std::nullopt;
     text.replace(kPercentual, QLatin1String("%"));
     text.replace(kEspaco, QLatin1String(" "));
     if (decodeAccents)
@@ -856,6 +896,8 @@ std::optional<ShareLinkFields> decodeShareLink(QStringView address)
     if (!number)
         return std::nullopt;
     const QStringView sample = skipEmbeddedPrefix(parts->payload.mid(5));
+    if (!readableText(sample))
+        return std::nullopt;
     return ShareLinkFields{*number, restoreAspas(sample.toString())};
 }
 

@@ -190,11 +190,18 @@ EntryRequest entryRequestFromSource(QStringView source);
 // ---------------------------------------------------------------------------------------------
 // Escapes
 
-// Search text inside mark links: a double quote becomes "v_aspas", "%" "_marca_percentual_" and
-// a blank "_marcaespaco_". Restoring undoes all three.
+// Free text inside a link address: "%", quotes, "<", ">", "&", "#", "?", blanks, control
+// characters and the other signs an address cannot carry as they are become "%XX" escapes, so
+// no text can close the attribute that holds the address or change how it is read. Letters
+// beyond ASCII stay. Views decode the escapes when a link arrives (receiveAddress).
+QString linkText(QStringView text);
+
+// Search text inside mark links: a double quote becomes "v_aspas", a blank "_marcaespaco_",
+// then linkText ("%" becomes "%25"). Restoring undoes the two words and the older
+// "_marca_percentual_" for "%"; the "%XX" escapes are undone when the link is received.
 QString escapeSearchText(const QString& text);
 QString restoreSearchText(const QString& text);
-// The double-quote escape alone, used by the share sample.
+// The double-quote escape alone (then linkText), used by the share sample.
 QString escapeAspas(const QString& text);
 QString restoreAspas(const QString& text);
 
@@ -214,13 +221,14 @@ QString markLink(LinkCode code, QStringView kind, const MarkKey& markKey);
 QString searchMarkLink(LinkCode code, int number, const QString& searchText);
 
 // rmm, ram on the marked-readings page, from a stored marked reading (its kind, its number
-// and its stored URL): "http://M" + kind + the stored URL; for a search reading
+// and its stored URL, each through linkText): "http://M" + kind + the stored URL; for a search
+// reading
 // "http://MP" + NNNNN + "http://" + the escaped search text.
 QString removeMarkedReadingLink(LinkCode code, QStringView kind, int number,
                                 const QString& markUrl);
 
-// clm: "http://" + kind + NNNNN + the stored URL with blanks and "%" escaped and accents
-// encoded as entities; for a search reading the text follows an embedded "http://".
+// clm: "http://" + kind + NNNNN + the stored URL with blanks escaped, through linkText, then
+// accents encoded as entities; for a search reading the text follows an embedded "http://".
 QString continueReadingLink(QStringView kind, int number, const QString& markUrl);
 
 // lti: "http://T" + NNNNN + "http://" + the chapter key; on analytic and liturgical pages
@@ -246,14 +254,14 @@ QString percentDecoded(QStringView text);
 // The last four characters of an address (the whole address when shorter).
 QString linkTail(QStringView address);
 
-// A navigation request as a view receives it: the trimmed address (percent-decoded unless the
-// view does not decode) and its link tail.
+// A navigation request as a view receives it: the trimmed address, percent-decoded (every view
+// decodes: the free text of links travels encoded), and its link tail.
 struct ReceivedAddress {
     QString address;
     QString tail;
     bool isEmpty() const { return address.isEmpty(); }
 };
-ReceivedAddress receiveAddress(QStringView raw, bool decodePercent = true);
+ReceivedAddress receiveAddress(QStringView raw);
 
 // The action of a content view for a link tail, in the views' dispatch order: dic, clm, lti,
 // cmp, ifa, rfa, ima, rma, rmm, ram, vnt, imt, rmt, ifv, rfv. Each is recognised as "code/" or

@@ -1,6 +1,7 @@
 #include "screens/link_protocol.h"
 
 #include "link_delivery.h"
+#include "search/text_normalisation.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -237,9 +238,6 @@ TEST(Receiving, TrimsDecodesAndTakesTheTail)
         receiveAddress(QStringLiteral("  http://00012http//A%20B%C3%A7%AM%.imt \n"));
     EXPECT_EQ(received.address, QString::fromUtf8("http://00012http//A Bç%AM%.imt"));
     EXPECT_EQ(received.tail, QStringLiteral(".imt"));
-    // The search detail screen does not decode.
-    EXPECT_EQ(receiveAddress(QStringLiteral("http://x%20.imt"), false).address,
-              QStringLiteral("http://x%20.imt"));
     EXPECT_TRUE(receiveAddress(QStringLiteral("   ")).isEmpty());
     EXPECT_EQ(receiveAddress(QStringLiteral("ab")).tail, QStringLiteral("ab"));
 }
@@ -365,7 +363,7 @@ TEST(MarkLink, SearchMarkKeepsBlanksPercentAndQuotesButLosesDots)
     const QString text = QString::fromUtf8("FÉ \"VIVA\" 100% A.B");
     const QString href = searchMarkLink(LinkCode::imt, 7, text);
     EXPECT_EQ(href, QString::fromUtf8("http://00007http://FÉ_marcaespaco_v_aspasVIVAv_aspas"
-                                      "_marcaespaco_100_marca_percentual__marcaespaco_A.B.imt"));
+                                      "_marcaespaco_100%25_marcaespaco_A.B.imt"));
     for (const auto& form : BothForms(href)) {
         EXPECT_EQ(linkTail(form.address), QStringLiteral(".imt"));
         const auto fields = decodeMarkLink(form.address, u"P");
@@ -376,6 +374,78 @@ TEST(MarkLink, SearchMarkKeepsBlanksPercentAndQuotesButLosesDots)
         EXPECT_EQ(fields->label, QStringLiteral("Pesquisa"));
         // The continuous-reading screen reads the kind from the link.
         EXPECT_EQ(decodeMarkLink(form.address, QString())->kind, QStringLiteral("P"));
+    }
+}
+
+// Stored and typed texts reach links: a search text, the address of a stored mark, the sample
+// of a paragraph. Whatever they hold, the address cannot close its attribute or be read
+// otherwise, and the text comes back as it went.
+TEST(LinkText, MarkupInTextStaysInsideTheAddressAndComesBack)
+{
+    const char* texts[] = {"\"><img src=x onerror=alert(1)>",
+                           "A'B`C",
+                           "&quot;&amp;&lt;",
+                           "FIM#frag?q=1\\X",
+                           "{|}^[]",
+                           "100% 50%"};
+    // Nothing that ends or changes an attribute; an "&" only as the escaped "&amp;" of an
+    // accent's entity.
+    const auto safe = [](const QString& href) {
+        for (qsizetype i = 0; i < href.size(); ++i) {
+            const QChar c = href.at(i);
+            if (QStringView(u"\"'<>` ").contains(c) || c.unicode() < 0x20)
+                return false;
+            if (c == u'&' && !QStringView(href).mid(i).startsWith(u"&amp;"))
+                return false;
+        }
+        return true;
+    };
+    for (const char* raw : texts) {
+        const QString text = QString::fromUtf8(raw);
+        const QString href = searchMarkLink(LinkCode::imt, 7, text);
+        EXPECT_TRUE(safe(href)) << href.toStdString();
+        for (const auto& form : BothForms(href)) {
+            const auto fields = decodeMarkLink(form.address, u"P");
+            ASSERT_TRUE(fields) << raw << " " << form.name;
+            EXPECT_EQ(fields->markKey, text) << form.name;
+        }
+        const QString list = removeMarkedReadingLink(LinkCode::rmm, u"P", 7, text);
+        EXPECT_TRUE(safe(list)) << list.toStdString();
+        const QString go = continueReadingLink(u"P", 7, text);
+        EXPECT_TRUE(safe(go)) << go.toStdString();
+        // The continue link carries accents as entities, so a text that holds entities of
+        // its own comes back with them read.
+        for (const auto& form : BothForms(go)) {
+            const auto fields = decodeContinueReadingLink(form.address);
+            ASSERT_TRUE(fields) << raw << " " << form.name;
+            if (!text.contains(u'&')) {
+                EXPECT_EQ(fields->markKey, UpperAscii(text)) << form.name;
+            }
+        }
+        const QString share = shareLink(7, text);
+        EXPECT_TRUE(safe(share)) << share.toStdString();
+        // A stored address that is no key is encoded too; no view reads it as a mark.
+        for (const QString& stored : {removeMarkedReadingLink(LinkCode::rmm, u"G", 7, text),
+                                      continueReadingLink(u"G", 7, text)}) {
+            EXPECT_TRUE(safe(stored)) << stored.toStdString();
+            EXPECT_FALSE(decodeMarkedReadingLink(receiveAddress(stored).address));
+            EXPECT_FALSE(decodeContinueReadingLink(receiveAddress(stored).address));
+        }
+    }
+    // A forged control character is refused, not passed on.
+    EXPECT_FALSE(decodeMarkLink(receiveAddress(u"http://00007http//A%0AB.imt").address, u"P"));
+}
+
+TEST(LinkText, ASearchOfManyPercentSignsKeepsItsLinksShort)
+{
+    // Every "%" takes three characters, however many the text holds.
+    for (const int count : {1, 200, 5000}) {
+        const QString text(count, u'%');
+        const QString href = searchMarkLink(LinkCode::imt, 7, text);
+        EXPECT_LE(href.size(), 3 * count + 24) << count;
+        const auto fields = decodeMarkLink(receiveAddress(href).address, u"P");
+        ASSERT_TRUE(fields);
+        EXPECT_EQ(fields->markKey, text);
     }
 }
 
@@ -519,8 +589,7 @@ TEST(ContinueReadingLink, SearchTextComesBackDecodedAndUpperCased)
         // The search detail screen restores the escapes only.
         fields = decodeContinueReadingLink(form.address, false);
         ASSERT_TRUE(fields) << form.name;
-        EXPECT_EQ(fields->markKey,
-                  QString::fromUtf8("A&Ccedil;&Atilde;O & &lt;F&Eacute;&gt; 50% \"ß\""))
+        EXPECT_EQ(fields->markKey, QString::fromUtf8("A&Ccedil;&Atilde;O & <F&Eacute;> 50% \"ß\""))
             << form.name;
     }
 }
