@@ -3,6 +3,7 @@
 #include "core/connections.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
+#include "core/stored_values.h"
 #include "online/notifications.h"
 #include "search/text_normalisation.h"
 
@@ -22,6 +23,10 @@ const QString kSemConexao = QStringLiteral("Não foi possível conectar o banco 
 const QString kErroInclusao = QStringLiteral("Não foi possível realizar a inclusão. Erro: ");
 const QString kErroExclusao = QStringLiteral("Não foi possível apagar registro. Erro: ");
 const QString kNenhumProcessado = QStringLiteral("Nenhum registro processado!");
+const QString kNumeroInvalido =
+    QStringLiteral("Não foi possível realizar a inclusão: o número do parágrafo é inválido.");
+const QString kLeituraInvalida =
+    QStringLiteral("Não foi possível marcar a leitura: o endereço da leitura é inválido.");
 
 // The kind letters a new mark replaces: the whole general-text family for "I", "G", "T" and
 // "S", else the kind alone (bound four times, so the statement is the same either way).
@@ -137,6 +142,12 @@ QString InsereFav(Connections& cnx, SharedState& state, const QString& p_url,
         if (!favorito && p_tp_fav != QLatin1String("MCT"))
             return QStringLiteral("Fomrulário inválido!");
         const int numero = Numero(p_numero_mrc);
+        // What is stored comes back into pages and links: a number that names no paragraph,
+        // a kind of reading that does not exist or an address of another shape never is.
+        if (!StoredParagraphNumber(numero))
+            return kNumeroInvalido;
+        if (!favorito && !StoredMarkProblem(numero, UpperAscii(p_url), kind).isEmpty())
+            return kLeituraInvalida;
         cnx.FDCons.Close();
         if (favorito)
             return InsereFavorito(cnx.FDCons, numero);

@@ -4,6 +4,7 @@
 #include "core/connections.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
+#include "core/stored_values.h"
 #include "online/notifications.h"
 #include "search/text_normalisation.h"
 
@@ -124,12 +125,18 @@ QString AtualizaAssunto(Connections& cnx, SharedState& state, Notices& notices,
     q.Close();
     QString message;
     if (attach && mark) {
+        const QString kind = p_ind.trimmed().isEmpty() ? state.v_ind_tela_ini : p_ind.trimmed();
+        if (!StoredMarkProblem(numero, url, kind).isEmpty()) {
+            const QString invalid = QStringLiteral(
+                "Não foi possível ligar o assunto: o endereço da leitura é inválido.");
+            notices.Toast(invalid, 3000);
+            return invalid;
+        }
         q.SetSql(QStringLiteral("INSERT INTO QLX_TB_MARCADOR_ASSUNTO "
                                 "(NUM_CODIGO, ASS_CODIGO, MCT_URL, MCT_IND) "
                                 "VALUES (:num, :ass, :url, :ind)"));
         q.Bind(QStringLiteral(":url"), url);
-        q.Bind(QStringLiteral(":ind"),
-               p_ind.trimmed().isEmpty() ? state.v_ind_tela_ini : p_ind.trimmed());
+        q.Bind(QStringLiteral(":ind"), kind);
         message = QStringLiteral("Leitura Marcada para o \"Número ") + n +
                   QStringLiteral("\" com o Assunto \"") + description + QLatin1Char('"');
     } else if (attach) {

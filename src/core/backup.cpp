@@ -3,6 +3,7 @@
 #include "core/connections.h"
 #include "core/database.h"
 #include "core/shared_state.h"
+#include "core/stored_values.h"
 
 #include <QDate>
 #include <QDir>
@@ -670,9 +671,16 @@ bool readBackupFile(const QString& path, QByteArray& bytes, QString& reason)
         return false;
     }
     auto tooLarge = [&](qint64 size) {
-        reason = QStringLiteral("o arquivo %1 tem %2 MB, mais do que os %3 MB que um backup pode "
-                                "ter")
-                     .arg(shown, megabytes(size), megabytes(kBackupMaxBytes));
+        // Megabytes rounded to one place may not tell the two sizes apart: then in bytes.
+        QString has = megabytes(size) + QStringLiteral(" MB");
+        QString cap = megabytes(kBackupMaxBytes) + QStringLiteral(" MB");
+        if (has == cap) {
+            const QLocale portuguese(QLocale::Portuguese, QLocale::Portugal);
+            has = portuguese.toString(size) + QStringLiteral(" bytes");
+            cap = portuguese.toString(kBackupMaxBytes) + QStringLiteral(" bytes");
+        }
+        reason = QStringLiteral("o arquivo %1 tem %2, mais do que os %3 que um backup pode ter")
+                     .arg(shown, has, cap);
         return false;
     };
     if (info.size() > kBackupMaxBytes)
@@ -794,6 +802,55 @@ const QStringList& RestoredConfColumns()
     return names;
 }
 
+// The rows are the program's own statements; their values must be what the program stores,
+// or no page could show them as they are: numbers where numbers go, known kinds of reading and
+// addresses of their shape.
+void checkValues(const BackupContent& content)
+{
+    const auto refuse = [](const char* section, qsizetype row, const QString& problem) {
+        throw Refusal{QStringLiteral("a linha %1 da secção %2 não é válida: %3")
+                          .arg(row + 1)
+                          .arg(QLatin1String(section), problem)};
+    };
+    const auto number = [](const QVariant& v) {
+        return StoredParagraphNumber(v)
+                   ? QString()
+                   : QStringLiteral("o número de parágrafo \"%1\" não é válido").arg(v.toString());
+    };
+    const auto subject = [](const QVariant& v) {
+        return StoredSubjectCode(v)
+                   ? QString()
+                   : QStringLiteral("o código de assunto \"%1\" não é válido").arg(v.toString());
+    };
+    for (qsizetype i = 0; i < content.subjects.size(); ++i)
+        if (const QString p = subject(content.subjects.at(i).at(0)); !p.isEmpty())
+            refuse("ASSSUNTO", i, p);
+    for (qsizetype i = 0; i < content.favorites.size(); ++i)
+        if (const QString p = number(content.favorites.at(i).at(0)); !p.isEmpty())
+            refuse("FAVORITOS", i, p);
+    for (qsizetype i = 0; i < content.marks.size(); ++i) {
+        const QVariantList& r = content.marks.at(i);
+        if (const QString p = StoredMarkProblem(r.at(0), r.at(1), r.at(2)); !p.isEmpty())
+            refuse("MARCA TEXTO", i, p);
+    }
+    for (qsizetype i = 0; i < content.favoriteLinks.size(); ++i) {
+        const QVariantList& r = content.favoriteLinks.at(i);
+        QString p = number(r.at(0));
+        if (p.isEmpty())
+            p = subject(r.at(1));
+        if (!p.isEmpty())
+            refuse("FAVORITOS-ASSUNTO", i, p);
+    }
+    for (qsizetype i = 0; i < content.markLinks.size(); ++i) {
+        const QVariantList& r = content.markLinks.at(i);
+        QString p = StoredMarkProblem(r.at(2), r.at(1), r.at(0));
+        if (p.isEmpty())
+            p = subject(r.at(3));
+        if (!p.isEmpty())
+            refuse("MARCA TEXTO-ASSUNTO", i, p);
+    }
+}
+
 std::optional<BackupContent> ParseBackup(const QByteArray& bytes, QString& reason)
 {
     try {
@@ -809,7 +866,9 @@ std::optional<BackupContent> ParseBackup(const QByteArray& bytes, QString& reaso
             text.chop(1);
         else
             throw Refusal{QStringLiteral("o arquivo está cortado (falta o fim da linha)")};
-        return Parser(text).Run();
+        BackupContent content = Parser(text).Run();
+        checkValues(content);
+        return content;
     } catch (const Refusal& r) {
         reason = r.reason;
         return std::nullopt;

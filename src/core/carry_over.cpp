@@ -5,10 +5,13 @@
 #include "core/database.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
+#include "core/stored_values.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 #include <sqlite3.h>
 
@@ -124,6 +127,45 @@ QVariant confValue(const Query& old, const ConfColumn& c)
         break;
     }
     return raw.isNull() ? QVariant() : QVariant(raw.toString());
+}
+
+// Why an older file's row cannot come over, or an empty text. A row the program would never
+// store (a number that is no number, an unknown kind of reading, an address of no reading)
+// stops its step as a failing row does: the older file stays for the reader to see to, and
+// nothing of it reaches a page.
+QString rowProblem(const QString& table, const Query& old)
+{
+    const auto field = [&old](const char* name) {
+        const QString column = QLatin1String(name);
+        return old.HasField(column) ? old.Field(column) : QVariant();
+    };
+    const auto number = [&] {
+        return StoredParagraphNumber(field("NUM_CODIGO"))
+                   ? QString()
+                   : QStringLiteral("o número de parágrafo \"%1\" não é válido")
+                         .arg(field("NUM_CODIGO").toString());
+    };
+    const auto subject = [&] {
+        return StoredSubjectCode(field("ASS_CODIGO"))
+                   ? QString()
+                   : QStringLiteral("o código de assunto \"%1\" não é válido")
+                         .arg(field("ASS_CODIGO").toString());
+    };
+    if (table == QLatin1String("QLX_TB_ASSUNTO"))
+        return subject();
+    if (table == QLatin1String("QLX_TB_FAVORITOS"))
+        return number();
+    if (table == QLatin1String("QLX_TB_MARCADOR_TEXTO"))
+        return StoredMarkProblem(field("NUM_CODIGO"), field("MCT_URL"), field("MCT_IND"));
+    if (table == QLatin1String("QLX_TB_FAV_ASSUNTO")) {
+        const QString p = number();
+        return p.isEmpty() ? subject() : p;
+    }
+    if (table == QLatin1String("QLX_TB_MARCADOR_ASSUNTO")) {
+        const QString p = StoredMarkProblem(field("NUM_CODIGO"), field("MCT_URL"), QVariant());
+        return p.isEmpty() ? subject() : p;
+    }
+    return QString();
 }
 
 // One step's rows go in one transaction: a start cannot wait for tens of thousands of
@@ -259,6 +301,8 @@ private:
         Query& cur = m_cnx.FDCons;
         StepTransaction tx(m_cnx.FDCnx);
         for (old.First(); !old.Eof(); old.Next()) {
+            if (const QString problem = rowProblem(step.table, old); !problem.isEmpty())
+                throw std::runtime_error(problem.toStdString());
             cur.SetSql(sql);
             for (int i = 0; i < copied.size(); ++i)
                 cur.Bind(i + 1, old.Field(copied.at(i)));

@@ -133,10 +133,10 @@ TEST(AnnotationStore, AMarkReplacesTheMarkOfItsReading)
          {a120, "120", "S"},
          {"120|" + a120 + "|S"}},
         {"T replaces I", {{a100, "100", "I"}}, {a120, "120", "T"}, {"120|" + a120 + "|T"}},
-        {"A with the same key text is another reading",
+        {"A with the same numbers is another reading",
          {{a100, "100", "G"}},
-         {a120, "120", "A"},
-         {"100|" + a100 + "|G", "120|" + a120 + "|A"}},
+         {a100.left(10) + "00120", "120", "A"},
+         {"100|" + a100 + "|G", "120|" + a100.left(10) + "00120|A"}},
         {"another key is another reading",
          {{a100, "100", "G"}},
          {b100, "100", "G"},
@@ -306,10 +306,16 @@ TEST(AnnotationStore, AFavoriteUniquenessViolationNamesTheNumberAsPassed)
     EXPECT_TRUE(favorites(db).isEmpty());
 }
 
-// Values from links are data: they are bound, never part of a statement.
+// Values from links are data: they are bound, never part of a statement. What no reading
+// holds (an unknown kind, an index address of another shape, a number beyond five digits) is
+// refused before anything is stored: it would come back into pages and links.
 TEST(AnnotationStore, BadInputIsStoredAsDataOrRefused)
 {
     const QString hostile = QStringLiteral("'; DROP TABLE QLX_TB_FAVORITOS; --\"%_");
+    const QString invalidReading =
+        QStringLiteral("Não foi possível marcar a leitura: o endereço da leitura é inválido.");
+    const QString invalidNumber =
+        QStringLiteral("Não foi possível realizar a inclusão: o número do parágrafo é inválido.");
     struct Case {
         const char* name;
         Mark added;
@@ -321,13 +327,12 @@ TEST(AnnotationStore, BadInputIsStoredAsDataOrRefused)
          {mark(kKeyA, "99999"), "99999", "G"},
          kOk,
          {"99999|" + mark(kKeyA, "99999") + "|G"}},
-        {"mark key of a wrong length", {"00001", "1", "G"}, kOk, {"1|00001|G"}},
-        {"kind outside the nine",
-         {mark(kKeyA, "00100"), "100", "Z"},
-         kOk,
-         {"100|" + mark(kKeyA, "00100") + "|Z"}},
+        {"number beyond five digits", {mark(kKeyA, "00100"), "100000", "G"}, invalidNumber, {}},
+        {"mark key of a wrong length", {"00001", "1", "G"}, invalidReading, {}},
+        {"kind outside the nine", {mark(kKeyA, "00100"), "100", "Z"}, invalidReading, {}},
+        {"markup for a kind", {mark(kKeyA, "00100"), "100", "\"><b>"}, invalidReading, {}},
         {"quotes and percent signs", {hostile, "27", "P"}, kOk, {"27|" + hostile.toUpper() + "|P"}},
-        {"quotes in an index key", {hostile, "27", "G"}, kOk, {"27|" + hostile.toUpper() + "|G"}},
+        {"quotes in an index key", {hostile, "27", "G"}, invalidReading, {}},
         {"number not a number",
          {mark(kKeyA, "00100"), "1 OR 1=1", "G"},
          kErroInclusao + "'1 OR 1=1' não é um valor inteiro válido",
@@ -351,7 +356,9 @@ TEST(AnnotationStore, BadInputIsStoredAsDataOrRefused)
         RecordingNotifier notifier;
         EXPECT_EQ(RetiraFav(db.cnx, db.state, &notifier, c.added.url, c.added.number,
                             QStringLiteral("MCT"), c.added.kind),
-                  c.result == kOk ? kOk : kErroExclusao + c.result.mid(kErroInclusao.size()));
+                  c.result.startsWith(kErroInclusao)
+                      ? kErroExclusao + c.result.mid(kErroInclusao.size())
+                      : kOk);
         EXPECT_TRUE(marks(db).isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -127,9 +128,9 @@ const char* const kUserData = R"sql(
 INSERT INTO QLX_TB_ASSUNTO VALUES (7, 'Fé d''alma'), (8, 'x''); DROP TABLE QLX_TB_NUMERO; --'),
     (9, 'Oração e acção “sempre”');
 INSERT INTO QLX_TB_FAVORITOS VALUES (1234), (12);
-INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (12, '0000100002abc00012', 'a'), (13, '', 'T');
+INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (12, '0000100002000030000z0000000000000000000000012', 'g'), (13, '', 'T');
 INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (1234, 7), (12, 9);
-INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES (12, 7, '0000100002abc00012', 'a'), (13, 8, '', 'T');
+INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES (12, 7, '0000100002000030000z0000000000000000000000012', 'g'), (13, 8, '', 'T');
 UPDATE QLX_TB_CONF SET CNF_Q = 42, CNF_DT_ULT_ALT_Q = '2025-06-01 08:09:10', CNF_CRIA_BKP = 3,
     CNF_DT_ULT_ALT_COMP_WA = NULL, CNF_HAB_ASS_SIT = 0, CNF_HAB_MRC_SIT = 1,
     CNF_DT_ULT_ALT_HAB_ASS = '2025-05-05 05:05:05', CNF_DT_ULT_ALT_HAB_MRC = NULL
@@ -283,7 +284,8 @@ TEST_F(BackupTest, RowsAreWrittenQuotedWithMarkKeysUpperCased)
         "INSERT INTO QLX_TB_FAVORITOS(NUM_CODIGO) VALUES(12);"
         "/*MARCA TEXTO*/ "
         "INSERT INTO QLX_TB_MARCADOR_TEXTO(NUM_CODIGO, MCT_URL, MCT_IND) "
-        "VALUES(12,'0000100002ABC00012','a');"
+        "VALUES(12,'"
+        "0000100002000030000Z0000000000000000000000012','g');"
         "INSERT INTO QLX_TB_MARCADOR_TEXTO(NUM_CODIGO, MCT_URL, MCT_IND) VALUES(13,'','T');"
         "/*CONF*/  UPDATE QLX_TB_CONF  SET ";
     const QByteArray tail =
@@ -293,7 +295,8 @@ TEST_F(BackupTest, RowsAreWrittenQuotedWithMarkKeysUpperCased)
         "INSERT INTO QLX_TB_FAV_ASSUNTO(NUM_CODIGO, ASS_CODIGO) VALUES(12,9);"
         "/*MARCA TEXTO-ASSUNTO*/ "
         "INSERT INTO QLX_TB_MARCADOR_ASSUNTO(MCT_IND, MCT_URL, NUM_CODIGO, ASS_CODIGO) "
-        "VALUES('A','0000100002ABC00012',12,7);"
+        "VALUES('G',"
+        "'0000100002000030000Z0000000000000000000000012',12,7);"
         "INSERT INTO QLX_TB_MARCADOR_ASSUNTO(MCT_IND, MCT_URL, NUM_CODIGO, ASS_CODIGO) "
         "VALUES('T','',13,8);"
         "\r\n";
@@ -446,10 +449,10 @@ TEST_F(BackupTest, RestoreGivesBackEveryRowAndOnlyTheUsersConfiguration)
     // As the file holds them: the key upper-cased, the kind of the link too, dates as text.
     EXPECT_EQ(rows(dbPath(), QStringLiteral("SELECT MCT_URL, MCT_IND FROM QLX_TB_MARCADOR_TEXTO "
                                             "WHERE NUM_CODIGO = 12")),
-              QStringList{QStringLiteral("t:0000100002ABC00012|t:a")});
+              QStringList{QStringLiteral("t:0000100002000030000Z0000000000000000000000012|t:g")});
     EXPECT_EQ(rows(dbPath(), QStringLiteral("SELECT MCT_IND FROM QLX_TB_MARCADOR_ASSUNTO WHERE "
                                             "NUM_CODIGO = 12")),
-              QStringList{QStringLiteral("t:A")});
+              QStringList{QStringLiteral("t:G")});
     EXPECT_EQ(rows(dbPath(), QStringLiteral("SELECT CNF_DT_ULT_ALT_Q FROM QLX_TB_CONF WHERE "
                                             "CNF_CODIGO = 3")),
               QStringList{QStringLiteral("t:2025-06-01 08:09:10")});
@@ -513,6 +516,30 @@ TEST_F(BackupTest, RestoreRefusesWhatTheWriterDoesNotMake)
         {"no configuration of the user", replaced("WHERE CNF_CODIGO = 3;", "WHERE CNF_CODIGO = 4;"),
          "não traz a configuração do usuário"},
         {"a second line", replaced("/*CONF*/ ", "/*CONF*/ \r\n"), "quebra de linha"},
+        // Values of the writer's own form that the program never stores: they would come back
+        // into pages and links.
+        {"markup for a mark's address",
+         replaced("VALUES(12,'0000100002000030000Z0000000000000000000000012','g')",
+                  "VALUES(12,'\"><img src=x onerror=alert(1)>','g')"),
+         "o endereço da leitura"},
+        {"an unknown kind of reading",
+         replaced("0000100002000030000Z0000000000000000000000012','g')",
+                  "0000100002000030000Z0000000000000000000000012','X')"),
+         "o tipo de leitura \"X\" não existe"},
+        {"markup for a subject link's kind", replaced("VALUES('G',", "VALUES('<b>',"),
+         "MARCA TEXTO-ASSUNTO"},
+        {"a favorite that is no number",
+         replaced(favorite, "INSERT INTO QLX_TB_FAVORITOS"
+                            "(NUM_CODIGO) VALUES('\"><b>');"),
+         "um comando que um backup não tem"},
+        {"a favorite that is no whole number",
+         replaced(favorite, "INSERT INTO QLX_TB_FAVORITOS(NUM_CODIGO) VALUES(12.5);"),
+         "o número de parágrafo \"12.5\" não é válido"},
+        {"a paragraph number beyond five digits",
+         replaced(favorite, "INSERT INTO QLX_TB_FAVORITOS(NUM_CODIGO) VALUES(123456);"),
+         "linha 1 da secção FAVORITOS"},
+        {"a subject code that is no integer", replaced("VALUES(1234,7);", "VALUES(1234,7.5);"),
+         "o código de assunto"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -544,6 +571,20 @@ TEST_F(BackupTest, RestoreRefusesAnOversizedFileFromItsSize)
     EXPECT_TRUE(r.message.startsWith(kFalhaRestaurar)) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("tem 100.0 MB, mais do que os 32.0 MB")))
         << r.message.toStdString();
+    EXPECT_EQ(everything(dbPath()), before);
+
+    // Just over the cap, megabytes would read the same: the sizes are told in bytes.
+    for (const qint64 size : {33'604'571LL, kBackupMaxBytes + 1}) {
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.resize(size));
+        f.close();
+        const QString message = RestoreBackup(db.cnx, db.state).message;
+        const QLocale pt(QLocale::Portuguese, QLocale::Portugal);
+        EXPECT_TRUE(message.contains(QStringLiteral("tem ") + pt.toString(size) +
+                                     QStringLiteral(" bytes, mais do que os ") +
+                                     pt.toString(kBackupMaxBytes) + QStringLiteral(" bytes")))
+            << message.toStdString();
+    }
     EXPECT_EQ(everything(dbPath()), before);
 }
 

@@ -376,6 +376,45 @@ TEST_F(CarryOverTest, FailedStepsAndTheNextStart)
                   QStringLiteral("184|1|NULL|NULL 185|2|NULL|NULL"), QStringLiteral("42")}));
 }
 
+// Rows no version of the program stores (markup for an address, an unknown kind, a number
+// that is no number) stop their step as a failing row does: nothing of them reaches a page,
+// the other steps run, and the older file stays as it was.
+TEST_F(CarryOverTest, RowsTheProgramNeverStoresStopTheirStep)
+{
+    const QString old = Old(QStringLiteral("qlx_1101.db"));
+    const QString key = QStringLiteral("000010000100003000000000000000000000000000184");
+    WriteOld(old, {},
+             QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, '<b>x</b><img src=x>');"
+                            "INSERT INTO QLX_TB_FAVORITOS VALUES (10), ('\"><img src=x>');"
+                            "INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (184, '%1', 'G'), "
+                            "  (185, '\"><img src=x onerror=alert(1)>', 'G');"
+                            "INSERT INTO QLX_TB_MARCADOR_ASSUNTO VALUES (184, 1, '%1', 'X');")
+                 .arg(key));
+    const QByteArray oldBefore = FileHash(old);
+    const QString favorites =
+        StepFailure(QStringLiteral("FAVORITOS"),
+                    QStringLiteral("o número de parágrafo \"\"><img src=x>\" não é válido"));
+    const QString marks = StepFailure(
+        QStringLiteral("MARCADOR_TEXTO"),
+        QStringLiteral("o endereço da leitura \"\"><img src=x onerror=alert(1)>\" não é válido"));
+    Run();
+    EXPECT_EQ(b.notices.messages, (QStringList{favorites, marks}));
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(FileHash(old), oldBefore);
+    // The subject's name is text and comes over; the rows before a refused one come over too.
+    EXPECT_EQ(Current(QStringLiteral("SELECT * FROM QLX_TB_ASSUNTO")),
+              QStringList{QStringLiteral("1|<b>x</b><img src=x>")});
+    EXPECT_EQ(Current(QStringLiteral("SELECT * FROM QLX_TB_FAVORITOS")),
+              QStringList{QStringLiteral("10")});
+    EXPECT_EQ(Current(QStringLiteral("SELECT NUM_CODIGO, MCT_URL, MCT_IND FROM "
+                                     "QLX_TB_MARCADOR_TEXTO")),
+              QStringList{QStringLiteral("184|") + key + QStringLiteral("|G")});
+    // A link's kind is not carried over; its address is checked as text of a search.
+    EXPECT_EQ(Current(QStringLiteral("SELECT NUM_CODIGO, ASS_CODIGO FROM "
+                                     "QLX_TB_MARCADOR_ASSUNTO")),
+              QStringList{QStringLiteral("184|1")});
+}
+
 TEST_F(CarryOverTest, EveryRowBeyondTheQueryCap)
 {
     const int n = Query::MaxRows + 500;
