@@ -80,7 +80,7 @@ QString textCondition(bool byNumber, const QString& numberColumn, const QString&
     if (byNumber)
         return QStringLiteral(" AND ") + numberColumn + QStringLiteral(" = :num ");
     return QStringLiteral(" AND UPPER(REPLACE(REPLACE(") + textColumn +
-           QStringLiteral(", '»', ''), '«', '')) LIKE :pat ");
+           QStringLiteral(", '»', ''), '«', '')) LIKE :pat ESCAPE '\\' ");
 }
 
 QString favoritesQuery(bool text, bool byNumber, bool subject)
@@ -166,11 +166,17 @@ struct Renderer {
 
     bool kindMatches(const QString& kind) const { return ind.isEmpty() || ind == kind; }
 
-    void row(QString& out, const Query& q)
+    // Writes one entry; a stored row that names no paragraph (a number that is no number) or
+    // no reading (an unknown kind) is passed over and gives false.
+    bool row(QString& out, const Query& q)
     {
-        const QString n = q.FieldAsString(QStringLiteral("NUM_CODIGO"));
-        const int number = n.toInt();
+        bool isNumber = false;
+        const qint64 value = q.Field(QStringLiteral("NUM_CODIGO")).toLongLong(&isNumber);
         const QString kind = q.FieldAsString(QStringLiteral("MCT_IND"));
+        if (!isNumber || value < 0 || value > 99999 || !isKindLetter(kind))
+            return false;
+        const int number = static_cast<int>(value);
+        const QString n = QString::number(number);
         QString paragraph = q.FieldAsString(QStringLiteral("NUM_DESCRICAO"));
         if (!highlightTerms.isEmpty())
             paragraph = HighlightTerms(paragraph, highlightTerms);
@@ -179,6 +185,7 @@ struct Renderer {
         else
             favoriteEntry(out, q, n, number, kind, paragraph);
         out += kEntryClose;
+        return true;
     }
 
     QString linked(const Query& q, const QString& paragraph, const QString& n) const
@@ -326,21 +333,24 @@ struct Renderer {
             const QString text = q.FieldAsString(QLatin1String(column));
             if (text == QString::fromUtf8(placeholder))
                 return QString();
-            return before + text + QStringLiteral("<br>");
+            return before + HtmlText(text) + QStringLiteral("<br>");
         };
         const QString topic = line("TOP_DESC_TEXTO", "Sem Tópico");
         QString h = prefix;
         if (q.FieldAsString(QStringLiteral("PAR_CODIGO")) == QLatin1String("0")) {
             h += QStringLiteral("Prólogo<br>") + topic;
         } else {
-            h += q.FieldAsString(QStringLiteral("PAR_DESC_TEXTO")) + QStringLiteral("<br>");
+            h += HtmlText(q.FieldAsString(QStringLiteral("PAR_DESC_TEXTO"))) +
+                 QStringLiteral("<br>");
             h += line("SEC_DESC_TEXTO", "Sem Secção");
             h += line("CAP_DESC_TEXTO", "Sem Capítulo");
             h += line("ART_DESC_TEXTO", "Sem Artigo",
-                      QStringLiteral("Artigo ") + q.FieldAsString(QStringLiteral("ART_CODIGO")) +
+                      QStringLiteral("Artigo ") +
+                          QString::number(q.FieldAsInteger(QStringLiteral("ART_CODIGO"))) +
                           QStringLiteral(" - "));
             h += line("PRG_DESC_TEXTO", "Sem Parágrafo",
-                      QStringLiteral("Parágrafo ") + q.FieldAsString(QStringLiteral("PRG_CODIGO")) +
+                      QStringLiteral("Parágrafo ") +
+                          QString::number(q.FieldAsInteger(QStringLiteral("PRG_CODIGO"))) +
                           QStringLiteral(" - "));
             h += topic;
         }
@@ -501,33 +511,59 @@ QString Favoritos(PageContext ctx, const QString& p_texto, bool p_pesq_num, int 
                 }
             }
 
+            const QString sql = *mode == Mode::Favorites
+                                    ? favoritesQuery(text, p_pesq_num, subject.has_value())
+                                    : marksQuery(text, p_pesq_num, subject.has_value());
+            const auto bind = [&](Query& query) {
+                if (text && p_pesq_num) {
+                    const auto number = numberOf(terms.text);
+                    query.Bind(QStringLiteral(":num"), number ? QVariant(*number) : QVariant());
+                } else if (text) {
+                    query.Bind(QStringLiteral(":pat"), LikeContaining(terms.text));
+                }
+                if (subject)
+                    query.Bind(QStringLiteral(":ass"), *subject);
+            };
             q.Close();
-            q.SetSql(*mode == Mode::Favorites
-                         ? favoritesQuery(text, p_pesq_num, subject.has_value())
-                         : marksQuery(text, p_pesq_num, subject.has_value()));
-            if (text && p_pesq_num) {
-                const auto number = numberOf(terms.text);
-                q.Bind(QStringLiteral(":num"), number ? QVariant(*number) : QVariant());
-            } else if (text) {
-                q.Bind(QStringLiteral(":pat"),
-                       QString(QLatin1Char('%') + terms.text + QLatin1Char('%')));
-            }
-            if (subject)
-                q.Bind(QStringLiteral(":ass"), *subject);
+            q.SetSql(sql);
+            bind(q);
             q.Open();
 
-            QString body;
-            if (q.RecordCount() == 0) {
-                body = kNenhumRegistro;
-            } else {
-                body.reserve(q.RecordCount() * 6000);
-                body += QStringLiteral("<i>(Resultados encontrados: ") +
-                        QString::number(q.RecordCount()) + QStringLiteral(")</i><br><br>");
+            QString rows;
+            int shown = 0;
+            if (q.RecordCount() > 0) {
+                rows.reserve(q.RecordCount() * 6000);
                 Renderer r(ctx, *mode, text && st.v_realcar ? terms.terms : QStringList(),
                            p_numero_cont_leit_mrc, p_numero_cont_leit_int, p_ind);
                 r.start();
-                for (q.First(); !q.Eof(); q.Next())
-                    r.row(body, q);
+                for (q.First(); !q.Eof(); q.Next()) {
+                    if (r.row(rows, q))
+                        ++shown;
+                }
+            }
+            QString body;
+            if (shown == 0) {
+                body = kNenhumRegistro;
+            } else {
+                // The list holds the first rows the query gives; a longer list is counted
+                // whole, so the count never passes for the total.
+                qint64 total = shown;
+                if (q.RecordCount() >= Query::MaxRows) {
+                    Query& count = ctx.cnx.FDCons_Aux;
+                    count.Close();
+                    count.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM (") + sql +
+                                 QStringLiteral(")"));
+                    bind(count);
+                    count.Open();
+                    total += count.FieldAsInteger(QStringLiteral("N")) - q.RecordCount();
+                    count.Close();
+                }
+                body.reserve(rows.size() + 128);
+                body += QStringLiteral("<i>(Resultados encontrados: ") + QString::number(total);
+                if (total > shown)
+                    body += QStringLiteral("; mostrados os primeiros ") + QString::number(shown);
+                body += QStringLiteral(")</i><br><br>");
+                body += rows;
             }
 
             page.reserve(pageHead().size() + body.size() + 256);

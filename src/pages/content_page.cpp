@@ -333,6 +333,13 @@ void putReadingMarker(QString& body, const QString& caption, const QString& numb
     for (const QLatin1String opening : kMarkerOpenings) {
         if (!body.startsWith(opening))
             continue;
+        if (body.indexOf(number, opening.size()) < 0)
+            return;
+        // The marker brings the number's "." with it; a paragraph without the marker keeps its
+        // text whole.
+        const qsizetype dot = body.indexOf(u'.');
+        if (dot >= 0)
+            body.remove(dot, 1);
         const qsizetype at = body.indexOf(number, opening.size());
         if (at < 0)
             return;
@@ -440,10 +447,12 @@ struct Renderer {
                     QStringLiteral("<label style=\"font-size: 1.1em;\"><b>") + desc[2] +
                         QStringLiteral("</b></label>"));
             heading(3, artCode,
-                    QStringLiteral("<p align=\"left\"><b>Artigo ") + artCode +
+                    QStringLiteral("<p align=\"left\"><b>Artigo ") +
+                        QString::number(q.FieldAsInteger(QStringLiteral("ART_CODIGO"))) +
                         QStringLiteral(" - ") + desc[3] + QStringLiteral("</b></p>"));
             heading(4, prgCode,
-                    QStringLiteral("<p style=\"text-align: left;\">Parágrafo ") + prgCode +
+                    QStringLiteral("<p style=\"text-align: left;\">Parágrafo ") +
+                        QString::number(q.FieldAsInteger(QStringLiteral("PRG_CODIGO"))) +
                         QStringLiteral(" - ") + desc[4] + QStringLiteral("</p>"));
         }
         if (!none(topCode) && changed(5))
@@ -485,17 +494,14 @@ struct Renderer {
               const QString& secCode, const QString& capCode)
     {
         SharedState& st = ctx.st;
-        const QString n = q.FieldAsString(QStringLiteral("NUM_CODIGO"));
-        const int number = n.toInt();
+        const int number = static_cast<int>(q.FieldAsInteger(QStringLiteral("NUM_CODIGO")));
+        const QString n = QString::number(number);
 
         QString text = Nota(html, parCode, secCode, capCode, n, ctx.notices);
 
         const bool atMct = mctNumber && *mctNumber == number;
         const bool atIntegral = integralNumber && *integralNumber == number;
         if (atMct || atIntegral) {
-            const qsizetype dot = text.indexOf(u'.');
-            if (dot >= 0)
-                text.remove(dot, 1);
             QString caption;
             if (st.v_ind_cont_leit != QLatin1String("T")) {
                 const QString markKind = q.FieldAsString(QStringLiteral("MCT_IND"));

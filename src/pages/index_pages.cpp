@@ -186,7 +186,10 @@ struct GeneralIndexBuilder {
         std::array<QString, LevelCount> code, desc, group;
         std::array<bool, LevelCount> none{};
         for (int i = 0; i < LevelCount; ++i) {
-            code[i] = q.FieldAsString(kCodeColumns[i]);
+            // Codes go into keys and element ids: read as numbers, whatever the column holds.
+            code[i] = q.FieldIsNull(kCodeColumns[i])
+                          ? QString()
+                          : QString::number(q.FieldAsInteger(kCodeColumns[i]));
             desc[i] = q.FieldAsString(kDescColumns[i]);
             none[i] = isNone(code[i]);
             group[i] = AdicionaZeroEsquerda(code[i], 5);
@@ -252,7 +255,7 @@ struct GeneralIndexBuilder {
         if (!titles.isEmpty() && titles.toUpper() != QStringLiteral("INTRODUÇÃO")) {
             const QString key2 =
                 parGroup % kZeros30 %
-                AdicionaZeroEsquerda(q.FieldAsString(QStringLiteral("TIT_CODIGO")), 5);
+                padNumber(static_cast<int>(q.FieldAsInteger(QStringLiteral("TIT_CODIGO"))));
             introducao += kUl % labelAndLink(key2) % titles % QStringLiteral("</a>") % kUlEnd;
         }
     }

@@ -99,6 +99,25 @@ const QString& iconToggleScriptText()
 
 } // namespace
 
+QString HtmlText(const QString& text)
+{
+    if (!text.contains(u'&') && !text.contains(u'<') && !text.contains(u'>'))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString PictureDataUrl(const QString& resource, const char* mimeType)
 {
     static const bool registered = (initPagePictures(), true);

@@ -35,6 +35,10 @@ QString TextBlockClose();
 // paragraph number. An icon a page does not carry is skipped.
 QString IconToggleScript();
 
+// Plain text (a book's words for searching, a stored text) as HTML text: "&", "<" and ">"
+// become entities; quotes stay, being text outside any tag.
+QString HtmlText(const QString& text);
+
 // A picture of the pages' resources (":/pages/…") as a data: address.
 QString PictureDataUrl(const QString& resource, const char* mimeType);
 

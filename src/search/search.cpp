@@ -35,7 +35,7 @@ const QString kSeparator =
 QString matches(const char* column)
 {
     return QStringLiteral("REPLACE(REPLACE(") + QLatin1String(column) +
-           QStringLiteral(", '»', ''), '«', '') LIKE :pat");
+           QStringLiteral(", '»', ''), '«', '') LIKE :pat ESCAPE '\\'");
 }
 
 // `alias` is a footnote of the paragraph's chapter.
@@ -157,8 +157,7 @@ void prepare(Query& q, Mode mode, const SearchTerms& terms, const QString& markT
     if (mode == Mode::Number)
         q.Bind(QStringLiteral(":num"), terms.text);
     else
-        q.Bind(QStringLiteral(":pat"),
-               QString(QStringLiteral("%") + terms.text + QStringLiteral("%")));
+        q.Bind(QStringLiteral(":pat"), LikeContaining(terms.text));
     q.Bind(QStringLiteral(":mark"), markText);
     if (mode != Mode::Simple) {
         qsizetype i = 0;
@@ -181,24 +180,65 @@ bool occursIn(const QString& term, const QString& upperText)
     return !term.isEmpty() && upperText.contains(term);
 }
 
-// Wraps the hits of each term in a yellow mark. A term's first occurrence in the text (tags
-// included, a to z compared in upper case) gives the characters to mark; every occurrence of
-// them, in any letter case, becomes those characters marked. Later terms are looked for in the
-// text outside the marks already made, so a term never marks inside another's mark: terms
-// such as "a%a%a" or "Deus%background" would otherwise nest marks without end or break them.
+// The length of the tag or character reference that starts at `at`, or 0 for text. A "<"
+// that is never closed is text.
+qsizetype markupAt(const QString& html, qsizetype at)
+{
+    const QChar c = html.at(at);
+    if (c == u'<') {
+        const qsizetype end = html.indexOf(u'>', at + 1);
+        return end < 0 ? 0 : end - at + 1;
+    }
+    if (c == u'&') {
+        qsizetype i = at + 1;
+        while (i < html.size() && i - at <= 32 &&
+               (html.at(i).isLetterOrNumber() || html.at(i) == u'#') && html.at(i).unicode() < 128)
+            ++i;
+        return i > at + 1 && i < html.size() && html.at(i) == u';' ? i - at + 1 : 0;
+    }
+    return 0;
+}
+
+// Wraps the hits of each term in a yellow mark. Only the text of the page is looked at, never
+// its tags or character references, so a mark never lands inside an attribute or an entity.
+// A term's first occurrence in the text (a to z compared in upper case) gives the characters
+// to mark; every occurrence of them, in any letter case, becomes those characters marked.
+// Later terms are looked for in the text outside the marks already made, so a term never
+// marks inside another's mark: terms such as "a%a%a" or "Deus%background" would otherwise
+// nest marks without end or break them.
 QString highlight(const QString& html, const QStringList& terms)
 {
+    enum class Kind { Text, Mark, Markup };
     struct Piece {
         QString text;
-        bool marked;
+        Kind kind;
     };
-    std::vector<Piece> pieces{{html, false}};
+    std::vector<Piece> pieces;
+    {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < html.size();) {
+            const qsizetype length =
+                html.at(i) == u'<' || html.at(i) == u'&' ? markupAt(html, i) : 0;
+            if (length == 0) {
+                ++i;
+                continue;
+            }
+            if (i > from)
+                pieces.push_back({html.mid(from, i - from), Kind::Text});
+            pieces.push_back({html.mid(i, length), Kind::Markup});
+            i += length;
+            from = i;
+        }
+        if (from < html.size())
+            pieces.push_back({html.mid(from), Kind::Text});
+    }
+    bool anyMark = false;
     for (const QString& term : terms) {
         if (term.isEmpty())
             continue;
         QString found;
         for (const Piece& p : pieces) {
-            if (p.marked)
+            if (p.kind != Kind::Text)
                 continue;
             const qsizetype at = UpperAscii(p.text).indexOf(term);
             if (at >= 0) {
@@ -208,10 +248,11 @@ QString highlight(const QString& html, const QStringList& terms)
         }
         if (found.isEmpty())
             continue;
+        anyMark = true;
         std::vector<Piece> next;
         next.reserve(pieces.size());
         for (Piece& p : pieces) {
-            if (p.marked) {
+            if (p.kind != Kind::Text) {
                 next.push_back(std::move(p));
                 continue;
             }
@@ -221,20 +262,21 @@ QString highlight(const QString& html, const QStringList& terms)
                 if (at < 0)
                     break;
                 if (at > from)
-                    next.push_back({p.text.mid(from, at - from), false});
-                next.push_back({found, true});
+                    next.push_back({p.text.mid(from, at - from), Kind::Text});
+                next.push_back({found, Kind::Mark});
                 from = at + found.size();
             }
             if (from < p.text.size())
-                next.push_back({from == 0 ? std::move(p.text) : p.text.mid(from), false});
+                next.push_back({from == 0 ? std::move(p.text) : p.text.mid(from), Kind::Text});
         }
         pieces = std::move(next);
     }
-    if (pieces.size() == 1 && !pieces.front().marked)
-        return pieces.front().text;
+    if (!anyMark)
+        return html;
     QString out;
+    out.reserve(html.size() + 64);
     for (const Piece& p : pieces) {
-        if (p.marked) {
+        if (p.kind == Kind::Mark) {
             out += kMarkOpen;
             out += p.text;
             out += kMarkClose;
@@ -289,6 +331,13 @@ void putLabel(QString& html, const QString& n, const QString& label)
     for (const QLatin1String opening : openings) {
         if (!html.startsWith(opening))
             continue;
+        if (html.indexOf(n, opening.size()) < 0)
+            return;
+        // The label brings the number's "." with it; a paragraph without the label keeps its
+        // text whole.
+        const qsizetype dot = html.indexOf(u'.');
+        if (dot >= 0)
+            html.remove(dot, 1);
         const qsizetype at = html.indexOf(n, opening.size());
         if (at >= 0)
             html.replace(at, n.size(), label);
@@ -351,7 +400,8 @@ struct Renderer {
     {
         QString heading, topic, title;
         if (anyTermIn(UpperAscii(q.FieldAsString(QStringLiteral("PRG_DESC_TEXTO"))))) {
-            heading = QStringLiteral("PARÁGRAFO ") + q.FieldAsString(QStringLiteral("PRG_CODIGO")) +
+            heading = QStringLiteral("PARÁGRAFO ") +
+                      QString::number(q.FieldAsInteger(QStringLiteral("PRG_CODIGO"))) +
                       QStringLiteral(": ") + q.FieldAsString(QStringLiteral("PRG_DESCRICAO"));
             heading =
                 terms.multi
@@ -365,7 +415,7 @@ struct Renderer {
         QString note;
         if (heading.isEmpty() && topic.isEmpty() && title.isEmpty() &&
             !q.FieldIsNull(QStringLiteral("NOT_CODIGO"))) {
-            const QString code = q.FieldAsString(QStringLiteral("NOT_CODIGO"));
+            const QString code = QString::number(q.FieldAsInteger(QStringLiteral("NOT_CODIGO")));
             if (q.FieldAsString(QStringLiteral("NUM_DESC_TEXTO"))
                     .contains(QLatin1Char('(') + code + QLatin1Char(')')))
                 note = QStringLiteral("* Nota(") + code + QStringLiteral("):") +
@@ -377,8 +427,8 @@ struct Renderer {
     void paragraph(QString& out, const Query& q)
     {
         SharedState& st = ctx.st;
-        const QString n = q.FieldAsString(QStringLiteral("NUM_CODIGO"));
-        const int number = n.toInt();
+        const int number = static_cast<int>(q.FieldAsInteger(QStringLiteral("NUM_CODIGO")));
+        const QString n = QString::number(number);
         QString html = q.FieldAsString(QStringLiteral("NUM_DESCRICAO"));
 
         const bool directHit =
@@ -395,12 +445,8 @@ struct Renderer {
 
         const bool atMrc = mrcNumber && *mrcNumber == number;
         const bool atIntegral = integralNumber && *integralNumber == number;
-        if (atMrc || atIntegral) {
-            const qsizetype dot = html.indexOf(u'.');
-            if (dot >= 0)
-                html.remove(dot, 1);
+        if (atMrc || atIntegral)
             putLabel(html, n, readingMarkLabel(st, n, atIntegral, integralText));
-        }
 
         out += QLatin1String("<label id=\"id_num");
         out += n;
@@ -476,6 +522,20 @@ QString NormalisedSearchText(const QString& p_texto)
     return text;
 }
 
+QString LikeContaining(const QString& termsText)
+{
+    QString pattern;
+    pattern.reserve(termsText.size() + 8);
+    pattern += u'%';
+    for (const QChar c : termsText) {
+        if (c == u'_' || c == u'\\')
+            pattern += u'\\';
+        pattern += c;
+    }
+    pattern += u'%';
+    return pattern;
+}
+
 SearchTerms SplitSearchTerms(const QString& normalised)
 {
     SearchTerms t;
@@ -516,7 +576,9 @@ QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
     {
         CloseOnExit close(ctx.cnx, evento);
         try {
-            const QString markText = NormalisedSearchText(p_texto);
+            // However the text came (a mark stored by an older version, a caller of its own),
+            // the search takes no more than the search box does.
+            const QString markText = NormalisedSearchText(p_texto.left(kMaxSearchChars));
             const SearchTerms terms = SplitSearchTerms(markText);
             Query& q = ctx.cnx.FDCons;
             prepare(q, modeOf(p_pesq_num, st.v_pesq_cntx), terms, markText);

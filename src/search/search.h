@@ -21,7 +21,8 @@ inline const QString kFalhaPesquisa =
 // with the hits highlighted when `v_realcar` is on, its footnote links, the reading-mark label
 // and the action bar; a count line heads the results.
 //
-// Terms joined by "%" must occur in that order; "_" stands for any one character. Letter case
+// Terms joined by "%" must occur in that order; every other character, "_" included, stands
+// for itself. Letter case
 // of a to z does not matter, and an accented capital finds its lower-case letter. Every typed
 // value reaches the database bound, never as SQL text.
 //
@@ -38,6 +39,10 @@ inline const QString kFalhaPesquisa =
 QString Pesquisa(PageContext ctx, const QString& p_texto, bool p_pesq_num,
                  const QString& p_numero_cont_leit_mrc, const QString& p_numero_cont_leit_int,
                  ScreenClass p_frm);
+
+// The longest search text taken, in characters: the search box holds no more, the export
+// refuses a longer one, and Pesquisa reads no further.
+inline constexpr int kMaxSearchChars = 200;
 
 // Sets on `q` the one statement Pesquisa runs for this text and mode, with every value bound
 // (for measurements; the connection must be open).
@@ -58,9 +63,15 @@ struct SearchTerms {
 };
 SearchTerms SplitSearchTerms(const QString& normalised);
 
+// The LIKE pattern of a search text's terms (SearchTerms::text): the terms in that order,
+// anywhere in the compared text. Every "_" and "\" of the terms stands for itself; the
+// statement compares with ESCAPE '\'.
+QString LikeContaining(const QString& termsText);
+
 // Wraps the hits of each term (as SplitSearchTerms gives them) in `html` in a yellow mark: a
 // term's first occurrence, a to z compared in upper case, gives the characters, and every
-// occurrence of them in any case is marked. A term never marks inside another's mark.
+// occurrence of them in any case is marked. A term never marks inside another's mark, and
+// nothing is marked inside a tag or a character reference.
 QString HighlightTerms(const QString& html, const QStringList& terms);
 
 } // namespace fidario

@@ -112,6 +112,15 @@ QString hrefOf(const QString& html, const char* code)
     return re.match(html).captured(1);
 }
 
+// The address a view receives for a link of the page: the attribute's "&amp;" read as "&",
+// then the escapes of its text decoded.
+QString received(const QString& href)
+{
+    QString address = href;
+    address.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return receiveAddress(address).address;
+}
+
 const QString kLastRead = QStringLiteral("<b>Último lido:</b></label>");
 
 } // namespace
@@ -198,7 +207,7 @@ TEST(FavoritesPage, TextAndNumberFilters)
         {"'; DROP TABLE QLX_TB_FAVORITOS; --", false, {}},
         {"%' OR '1'='1", false, {}},
         {"\" OR \"\"=\"", false, {}},
-        {"_", false, {1, 27, 184, 1212, 2336}}, // "_" is any one character
+        {"_", false, {}}, // "_" is itself, as every sign but "%"
         {"%", false, {1, 27, 184, 1212, 2336}},
     };
     for (const Case& c : cases) {
@@ -295,7 +304,7 @@ TEST(FavoritesPage, MarkedReadingsWithHeadersAndLinks)
     const QString g184 = entry(page, 1);
     EXPECT_EQ(hrefOf(g184, "clm"),
               continueReadingLink(u"G", 184, general + QStringLiteral("00184")));
-    auto removed = decodeMarkedReadingLink(hrefOf(g184, "rmm"));
+    auto removed = decodeMarkedReadingLink(received(hrefOf(g184, "rmm")));
     ASSERT_TRUE(removed);
     EXPECT_TRUE(removed->fromList);
     EXPECT_EQ(removed->kind, QStringLiteral("G"));
@@ -303,12 +312,12 @@ TEST(FavoritesPage, MarkedReadingsWithHeadersAndLinks)
     EXPECT_EQ(removed->markKey, general + QStringLiteral("00184"));
 
     const QString p = entry(page, 5);
-    removed = decodeMarkedReadingLink(hrefOf(p, "rmm"));
+    removed = decodeMarkedReadingLink(received(hrefOf(p, "rmm")));
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->kind, QStringLiteral("P"));
     EXPECT_EQ(removed->number, 422);
     EXPECT_EQ(removed->markKey, search);
-    const auto continued = decodeContinueReadingLink(hrefOf(p, "clm"));
+    const auto continued = decodeContinueReadingLink(received(hrefOf(p, "clm")));
     ASSERT_TRUE(continued);
     EXPECT_EQ(continued->number, 422);
     EXPECT_EQ(continued->markKey, search);
@@ -337,7 +346,7 @@ TEST(FavoritesPage, SearchHeaderShowsTheTextNotMarkup)
     EXPECT_TRUE(page.contains(
         QStringLiteral("Pesquisa: &lt;B ONCLICK=&quot;X&quot;&gt;JESUS&lt;/B&gt;<br><br>")));
     EXPECT_FALSE(page.contains(QStringLiteral("<B ONCLICK")));
-    const auto removed = decodeMarkedReadingLink(hrefOf(page, "rmm"));
+    const auto removed = decodeMarkedReadingLink(received(hrefOf(page, "rmm")));
     ASSERT_TRUE(removed);
     EXPECT_EQ(removed->markKey, QStringLiteral("<B ONCLICK=\"X\">JESUS</B>"));
 }

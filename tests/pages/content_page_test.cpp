@@ -483,12 +483,12 @@ TEST(ContentPage, ReadingMarker)
                                           QLatin1String(c.leitInt), c.volta),
                                    188);
         ASSERT_FALSE(para.isEmpty());
-        // The first "." goes in every case: the marker writes its own.
+        // The marker writes the number's "." itself; without it the text stays whole.
         const QString expected =
             *c.caption
                 ? QString(QLatin1String(c.opening) + label + QLatin1String(c.caption) + number +
                           QStringLiteral("188.</label></b> Texto. Fim.</p>"))
-                : QString(QLatin1String(c.opening) + QStringLiteral("188</b> Texto. Fim.</p>"));
+                : QString(QLatin1String(c.opening) + QStringLiteral("188.</b> Texto. Fim.</p>"));
         EXPECT_TRUE(para.contains(QStringLiteral("<label id=\"id_num188\"></label>") + expected))
             << para.left(600).toStdString();
     }
@@ -509,7 +509,7 @@ TEST(ContentPage, LastReadLabelOnIndexPages)
                 "style=\"background: yellow; border: 1px solid red; padding: 1px; padding-left: "
                 "3px; "
                 "padding-right: 3px; width: 100px;\"><b>Último "
-                "lido:</b></label><br><br><p><b>2558</b>")));
+                "lido:</b></label><br><br><p><b>2558.</b>")));
     EXPECT_EQ(page.count(QStringLiteral("Último lido:")), 1);
     EXPECT_TRUE(b.state.v_pos_marca_leitura);
     EXPECT_EQ(b.state.v_numero_cont_leit_int, QStringLiteral("2558"));

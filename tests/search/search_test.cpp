@@ -112,8 +112,8 @@ TEST(Pesquisa, FindsByTextAndInContextualModeByItsSurroundings)
         {"%jesus", false, {422, 683, 2336}},
         // The quotation marks « » are left out of the comparison.
         {"dizer jesus", false, {683}},
-        // "_" stands for any one character.
-        {"d_us", false, kDeus},
+        // "_" stands for itself, as every character but "%" does.
+        {"d_us", false, {}},
         // Several blanks between words count as one.
         {"por      Deus", false, {198}},
         {"Nenhuma palavra assim", true, {}},
@@ -177,13 +177,9 @@ TEST(Pesquisa, ListsEachParagraphOnceWithTheCitedFootnoteThatFoundIt)
                     .endsWith(QStringLiteral(
                         "00020002000100101212.vnt\">1</a></label>):<p>Cf. Mt 28, 19.</p><br>")));
 
-    // Found by its own text through "_", which the paragraph does not hold as typed: not a
-    // direct hit, so its first cited footnote is shown.
+    // "_" is no wildcard: the paragraph of "sacramentos da" is not found through it.
     page = b.search(QStringLiteral("s_cramentos da"));
-    EXPECT_EQ(PageParagraphs(page), QList<int>{1212});
-    EXPECT_TRUE(text(page, 1212)
-                    .endsWith(QStringLiteral(
-                        "00020002000100101212.vnt\">1</a></label>):<p>Cf. Mt 28, 19.</p><br>")));
+    EXPECT_EQ(countLine(page), 0);
 
     // Found by its own text: once, and a direct hit shows no context.
     page = b.search(QStringLiteral("sacramentos da"));
@@ -337,9 +333,8 @@ TEST(Pesquisa, LinksOfTheActionBar)
     EXPECT_TRUE(bar.contains(QStringLiteral("href=\"http://02336http://Jesus.cmp\"")));
     EXPECT_TRUE(bar.contains(QStringLiteral(
         "href=\"http://T02336http://0000300002000020000000000000000000000000.lti\"")));
-    EXPECT_TRUE(bar.contains(
-        QStringLiteral("href=\"http://02336http://"
-                       "JESUS_marcaespaco__marca_percentual__marcaespaco_CORAçãO.imt\"")))
+    EXPECT_TRUE(bar.contains(QStringLiteral("href=\"http://02336http://"
+                                            "JESUS_marcaespaco_%25_marcaespaco_CORAçãO.imt\"")))
         << bar.toStdString();
     EXPECT_TRUE(bar.contains(QStringLiteral("href=\"http://2336.ifv\"")));
     // A double quote never closes an attribute: the share sample and the mark text escape it.
@@ -474,7 +469,7 @@ TEST(Pesquisa, BadInputGivesAPageNeverAnSqlError)
         {"injection", QStringLiteral("' OR 1=1 --"), 0},
         {"statement", QStringLiteral("'); DROP TABLE QLX_TB_FAVORITOS; --"), 0},
         {"backslash", QStringLiteral("\\"), 0},
-        {"underscore", QStringLiteral("_"), 24},       // any one character
+        {"underscore", QStringLiteral("_"), 0},        // itself, which no text holds
         {"percent", QStringLiteral("%"), 24},          // an empty pattern: everything
         {"percents", QStringLiteral("%%%%"), 24},      //
         {"percent last", QStringLiteral("Deus%"), 13}, // the empty last term marks nothing
