@@ -11,6 +11,7 @@
 #include "pages/index_pages.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
+#include "screens/link_protocol.h"
 #include "search/search.h"
 
 #include <QCoreApplication>
@@ -178,6 +179,21 @@ bool contentPage(Context& ctx, const QStringList& allArgs, QString& page)
                      args.first().toUtf8().constData());
         return false;
     }
+    // The key as the index pages write it for that kind: it goes into the page's links.
+    const QString& key = args.at(1);
+    const bool keyFits = kind == QLatin1String("A")   ? AnalyticKey::parse(key).has_value()
+                         : kind == QLatin1String("L") ? LiturgicalKey::parse(key).has_value()
+                                                      : GeneralKey::parse(key).has_value() ||
+                                                            MarkKey::parse(key, kind).has_value();
+    if (!keyFits) {
+        const char* shape = kind == QLatin1String("A")   ? "10 digits (theme, subtheme)"
+                            : kind == QLatin1String("L") ? "15 digits (year, season, day)"
+                                                         : "40 characters of digits and the "
+                                                           "markers 0000Z and 0000I";
+        std::fprintf(stderr, "page: '%s' is not a key of kind %s (expected %s)\n",
+                     key.left(80).toUtf8().constData(), kind.toUtf8().constData(), shape);
+        return false;
+    }
     // The switches as the program has them right after start-up.
     const QString switches = GetHabilita_MarcaTexto_Assunto(ctx.cnx, ctx.state);
     if (switches != QLatin1String("Ok")) {
@@ -337,6 +353,11 @@ bool searchPage(Context& ctx, const QStringList& args, QString& page)
     }
     if (texts.size() != 1) {
         std::fprintf(stderr, "search: expected one search text (quote a text of several words)\n");
+        return false;
+    }
+    if (texts.first().size() > kMaxSearchChars) {
+        std::fprintf(stderr, "search: the text has %lld characters; a search takes at most %d\n",
+                     static_cast<long long>(texts.first().size()), kMaxSearchChars);
         return false;
     }
     bool isNumber = false;

@@ -433,6 +433,8 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     Edt_Pesq->setObjectName(QStringLiteral("Edt_Pesq"));
     Edt_Pesq->setAccessibleName(QStringLiteral("Pesquisar"));
     Edt_Pesq->setPlaceholderText(QStringLiteral("Pesquisar"));
+    // A search reads no further; a longer text pasted in is cut here, where the reader sees it.
+    Edt_Pesq->setMaxLength(kMaxSearchChars);
     setFontSize(Edt_Pesq, 16);
     m_sized << Edt_Pesq;
     Btn_Limpa_Pesq = iconButton(QStringLiteral("Btn_Limpa_Pesq"), QStringLiteral("fechar"),

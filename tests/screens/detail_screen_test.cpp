@@ -5,6 +5,7 @@
 #include "annotations/UFrmAssuntoFav.h"
 #include "core/UFrmPrincipal.h"
 #include "core/database.h"
+#include "link_delivery.h"
 #include "online/notice_overlay.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
@@ -45,6 +46,8 @@ using fidario::test::WaitFor;
 
 namespace
 {
+
+using fidario::testing::serialisedAddress;
 
 // "1.1 O homem é «capaz» de Deus" (paragraph 27 of the small book) as the engine reports it.
 const QString kEntryLink = QStringLiteral("http://0000100001000010000000000000000000000000.qlx/");
@@ -454,6 +457,24 @@ int Rows(const QString& path, const char* table, int number)
     q.Close();
     db.Close();
     return n;
+}
+
+// The addresses of a paragraph's marked readings.
+QStringList MarkTexts(const QString& path, int number)
+{
+    Database db;
+    db.SetPath(path);
+    db.Open();
+    Query q(db);
+    q.SetSql(QStringLiteral("SELECT MCT_URL FROM QLX_TB_MARCADOR_TEXTO WHERE NUM_CODIGO = :n"));
+    q.Bind(QStringLiteral(":n"), number);
+    q.Open();
+    QStringList out;
+    for (; !q.Eof(); q.Next())
+        out << q.FieldAsString(QStringLiteral("MCT_URL"));
+    q.Close();
+    db.Close();
+    return out;
 }
 
 TEST_F(DetailScreenTest, TheStarAndTheMarkIconsStoreAndTurn)
@@ -1066,6 +1087,11 @@ TEST_F(DetailScreenTest, TheSearchButtonOpensTheTipsAndEnterSearches)
                       QStringList{QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!")});
             EXPECT_EQ(content->pages.size(), loads);
 
+            // A pasted text longer than a search takes is cut to 200 characters.
+            s.Edt_Pesq->clear();
+            s.Edt_Pesq->insert(QString(32767, u'%'));
+            EXPECT_EQ(s.Edt_Pesq->text(), QString(200, u'%'));
+
             // Typing shows the clear button and drops the reading-mark label.
             s.Edt_Pesq->clear();
             w->st.v_numero_cont_leit_mrc = QStringLiteral("27");
@@ -1210,6 +1236,52 @@ TEST_F(DetailScreenTest, AMarkedSearchContinuesInTheSearchDetailScreenAndReturns
             EXPECT_EQ(listView->lastPage(), w->st.v_html_det_ultima_cons);
             EXPECT_FALSE(listView->lastPage().contains(QStringLiteral(".clm")));
         });
+}
+
+// The engine reports a link's accented letters percent-encoded; the search detail screen reads
+// them back, so a mark made there keeps the search's own text.
+TEST_F(DetailScreenTest, AMarkInTheSearchDetailScreenKeepsAnAccentedSearchText)
+{
+    const QString text = QString::fromUtf8("CORAçãO");
+    ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_MARCADOR_TEXTO VALUES (2336, '") +
+                                text + QStringLiteral("', 'P')"));
+    w->st.v_hab_marca_texto = QStringLiteral("1");
+    WhileOpen([&] { w->Btn_Marc_Texto->click(); },
+              [&](TFrmDetalhe& list) {
+                  FakeHtmlView* listView = fake(list.WB_Cons);
+                  ASSERT_TRUE(WaitFor([&] { return !listView->pages.isEmpty(); }, 2000));
+                  const QRegularExpressionMatch clm =
+                      QRegularExpression(QStringLiteral("href=\"([^\"]*\\.clm)\""))
+                          .match(listView->lastPage());
+                  ASSERT_TRUE(clm.hasMatch());
+                  const auto clmReported = serialisedAddress(clm.captured(1));
+                  ASSERT_TRUE(clmReported);
+                  const bool opened = WhileNested<TFrmDetalhe_Pesq>(
+                      [&] { listView->followLink(*clmReported); },
+                      [&](TFrmDetalhe_Pesq& search) {
+                          FakeHtmlView* content = fake(search.WB_Cons);
+                          ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                          const QRegularExpressionMatch imt =
+                              QRegularExpression(
+                                  QStringLiteral("id=\"27_link_imt\"><a href=\"([^\"]*)\""))
+                                  .match(content->lastPage());
+                          if (!imt.hasMatch()) {
+                              ADD_FAILURE() << "no mark link for 27";
+                              search.Btn_Voltar->click();
+                              return;
+                          }
+                          const auto reported = serialisedAddress(imt.captured(1));
+                          ASSERT_TRUE(reported);
+                          EXPECT_TRUE(reported->contains(QStringLiteral("%C3%A7")))
+                              << reported->toStdString();
+                          content->followLink(*reported);
+                          EXPECT_EQ(MarkTexts(book->dbPath(), 27), QStringList{text});
+                          // The new mark replaced the search's old one.
+                          EXPECT_TRUE(MarkTexts(book->dbPath(), 2336).isEmpty());
+                          search.Btn_Voltar->click();
+                      });
+                  EXPECT_TRUE(opened) << "no search detail screen opened";
+              });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,10 @@
 #include "support/export_tool.h"
 #include "support/temp_book.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using namespace fidario;
 using fidario::test::BookConnections;
@@ -96,6 +99,41 @@ TEST(SearchExport, WrongArgumentsExitWithTwo)
                     r.err.startsWith(QStringLiteral("unknown option")))
             << r.err.toStdString();
     }
+}
+
+// A search takes 200 characters at most, and its page does not grow with the "%" it holds: a
+// text of 32,767 of them (as much as a text box holds by default) is refused at once, and 200
+// of them, which find every paragraph, give a page barely larger than one "%" does.
+TEST(SearchExport, ASearchOfManyPercentSignsIsBounded)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    QElapsedTimer clock;
+    clock.start();
+    const ToolRun huge = exportTool(db.book.workDir(), {"search", QString(32767, u'%')});
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(huge.exitCode, 2);
+    EXPECT_TRUE(huge.out.isEmpty());
+    EXPECT_TRUE(huge.err.contains(QStringLiteral("at most 200"))) << huge.err.toStdString();
+
+    const ToolRun one = exportTool(db.book.workDir(), {"search", "%"});
+    clock.restart();
+    const ToolRun most = exportTool(db.book.workDir(), {"search", QString(200, u'%')});
+    EXPECT_LT(clock.elapsed(), 2000);
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    ASSERT_EQ(most.exitCode, 0) << most.err.toStdString();
+    const qsizetype results = one.out.count(QStringLiteral("id=\"id_num"));
+    EXPECT_GT(results, 20);
+    EXPECT_EQ(most.out.count(QStringLiteral("id=\"id_num")), results);
+    // Four mark links a result, each holding the text once, three characters a "%".
+    EXPECT_LE(most.out.size(), one.out.size() + results * 4 * 3 * 200);
+    struct rusage usage {
+    };
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << "kilobytes";
+
+    const ToolRun longest = exportTool(db.book.workDir(), {"search", QString(201, u'x')});
+    EXPECT_EQ(longest.exitCode, 2);
 }
 
 TEST(SearchExport, AFailedSearchExitsWithOne)

@@ -248,6 +248,40 @@ TEST(Pesquisa, HighlightMarksEveryOccurrenceInTheCaseOfTheFirst)
     EXPECT_EQ(PageParagraphs(page).size(), 13);
 }
 
+// Only the text of a paragraph is marked: a term that also spells part of a tag, an attribute
+// or a character reference leaves them whole.
+TEST(Pesquisa, HighlightNeverLandsInsideATagOrAnEntity)
+{
+    const QString mark = QStringLiteral("<strong style=\"background: yellow;\">");
+    struct Case {
+        const char* html;
+        const char* terms;
+        const char* marked;
+    };
+    const Case cases[] = {
+        {"<p style=\"text-align: left;\">Tal qual</p>", "AL",
+         "<p style=\"text-align: left;\">T@al@ qu@al@</p>"},
+        {"<p><b>1.</b> Bem</p>", "B", "<p><b>1.</b> @B@em</p>"},
+        {"a&ccedil;&atilde;o e cedilha", "CEDIL", "a&ccedil;&atilde;o e @cedil@ha"},
+        {"x &lt;b&gt; y", "LT%B", "x &lt;@b@&gt; y"},
+        {"<a href=\"http://1.ifv\">ifv</a>", "IFV", "<a href=\"http://1.ifv\">@ifv@</a>"},
+        // An unclosed "<" and a lone "&" are text.
+        {"3 < 4 & 5", "4 & 5", "3 < @4 & 5@"},
+    };
+    for (const Case& c : cases) {
+        QString expected = QString::fromUtf8(c.marked);
+        bool open = true;
+        for (qsizetype at = expected.indexOf(u'@'); at >= 0; at = expected.indexOf(u'@')) {
+            expected.replace(at, 1, open ? mark : QStringLiteral("</strong>"));
+            open = !open;
+        }
+        EXPECT_EQ(HighlightTerms(QString::fromUtf8(c.html),
+                                 SplitSearchTerms(QString::fromUtf8(c.terms)).terms),
+                  expected)
+            << c.html;
+    }
+}
+
 // Later terms are looked for outside the marks of the earlier ones: a term repeated, or one
 // that occurs in the mark itself, leaves one mark per hit instead of nesting marks.
 TEST(Pesquisa, RepeatedTermsDoNotNestMarks)
