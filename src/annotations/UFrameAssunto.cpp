@@ -36,6 +36,8 @@ TFrameAssunto::TFrameAssunto(TFrmPrincipal& main, QWidget* parent) : QFrame(pare
     grid->setContentsMargins(8, 0, 0, 0);
     grid->setSpacing(0);
     Lbl_Descricao = new QLabel;
+    // The reader's own words: shown as typed, never read as markup.
+    Lbl_Descricao->setTextFormat(Qt::PlainText);
     Lbl_Descricao->setObjectName(QStringLiteral("Lbl_Descricao"));
     setFontSize(Lbl_Descricao, 19 + main.st.v_tam_letra);
     grid->addWidget(Lbl_Descricao, 0, 0);
@@ -53,6 +55,7 @@ TFrameAssunto::TFrameAssunto(TFrmPrincipal& main, QWidget* parent) : QFrame(pare
 
     for (QLabel** l : {&Lbl_Cod, &Lbl_Num, &Lbl_Url, &Lbl_Ind}) {
         *l = new QLabel(this);
+        (*l)->setTextFormat(Qt::PlainText);
         (*l)->setVisible(false);
     }
     Lbl_Cod->setObjectName(QStringLiteral("Lbl_Cod"));

@@ -59,6 +59,7 @@ TFrmAssuntoFav::TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* pare
     col->addWidget(BuildContent(), 1);
 
     Lbl_Var_Num_Lista_Ass = new QLabel(this);
+    Lbl_Var_Num_Lista_Ass->setTextFormat(Qt::PlainText);
     Lbl_Var_Num_Lista_Ass->setObjectName(QStringLiteral("Lbl_Var_Num_Lista_Ass"));
     Lbl_Var_Num_Lista_Ass->setVisible(false);
 

@@ -76,6 +76,8 @@ private:
     {
         QMessageBox box(icon, QStringLiteral("Fidario"), text, buttons,
                         QApplication::activeWindow() ? QApplication::activeWindow() : &m_w);
+        // Messages carry the reader's subjects and the engine's texts: never markup.
+        box.setTextFormat(Qt::PlainText);
         for (auto [button, name] :
              {std::pair{QMessageBox::Ok, "OK"}, std::pair{QMessageBox::Yes, "Sim"},
               std::pair{QMessageBox::No, "Não"}}) {
@@ -1419,7 +1421,10 @@ void TFrmPrincipal::AbreSite(const QString& address)
     try {
         const auto url = WebAddress(address);
         if (!url) {
-            m_notices->MessageBox(kRecursoNaoDisponivel);
+            // An unset address turns the site off; one that is set but leads elsewhere than the
+            // web is refused, and said so.
+            m_notices->MessageBox(address.trimmed().isEmpty() ? kRecursoNaoDisponivel
+                                                              : kEnderecoSiteInvalido);
             return;
         }
         if (!OpenExternally(*url))

@@ -25,7 +25,11 @@ QString ShareAccessCode(ShareChannel channel, bool application);
 inline const QString kRecursoIndisponivel =
     QStringLiteral("Por enquanto este recurso está indisponível para Linux!");
 inline const QString kRecursoNaoDisponivel =
-    QStringLiteral("Neste versão este recurso não está disponível para Linux!");
+    QStringLiteral("Nesta versão este recurso não está disponível para Linux!");
+// A partner site whose address is set but is no web address (a file, a script).
+inline const QString kEnderecoSiteInvalido =
+    QStringLiteral("O endereço deste site não é um endereço da web (http ou https) e não será "
+                   "aberto.");
 inline const QString kErroOperacao = QStringLiteral("Ocorreu um erro ao executar a operação: ");
 
 // The text that recommends the program: the store page and the website as the settings name

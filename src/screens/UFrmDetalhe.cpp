@@ -247,9 +247,11 @@ void TFrmDetalhe::BuildControls()
     BuildOverlay();
 
     Lbl_Var_Num_Lista_Ass = new QLabel(this);
+    Lbl_Var_Num_Lista_Ass->setTextFormat(Qt::PlainText);
     Lbl_Var_Num_Lista_Ass->setObjectName(QStringLiteral("Lbl_Var_Num_Lista_Ass"));
     Lbl_Var_Num_Lista_Ass->setVisible(false);
     Lbl_Var_Url_Lista_Ass = new QLabel(this);
+    Lbl_Var_Url_Lista_Ass->setTextFormat(Qt::PlainText);
     Lbl_Var_Url_Lista_Ass->setObjectName(QStringLiteral("Lbl_Var_Url_Lista_Ass"));
     Lbl_Var_Url_Lista_Ass->setVisible(false);
 

@@ -18,6 +18,8 @@ constexpr int kSmallestPixelSize = 8;
 
 FitLabel::FitLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
+    // Titles, captions and settings' names are text; none is markup.
+    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -351,6 +351,54 @@ TEST(FavoritesPage, SearchHeaderShowsTheTextNotMarkup)
     EXPECT_EQ(removed->markKey, QStringLiteral("<B ONCLICK=\"X\">JESUS</B>"));
 }
 
+// Rows a restore or an older file could once bring in, and a book whose codes are text: what
+// is no paragraph number or no kind of reading is passed over, and no stored text ever becomes
+// markup of the page.
+TEST(FavoritesPage, StoredTextNeverBecomesMarkup)
+{
+    Book db;
+    ASSERT_TRUE(db.book.ok());
+    const QString hostile = QStringLiteral("\"><img src=x onerror=alert(1)>");
+    db.favorites({27});
+    db.sql(QStringLiteral("INSERT INTO QLX_TB_FAVORITOS (NUM_CODIGO) VALUES ('") + hostile +
+           QStringLiteral("')"));
+    db.mark(184, hostile, "G");
+    db.mark(2336,
+            QStringLiteral("0000100001000030000000000000000000000000") + QStringLiteral("02336"),
+            "\"><b>");
+    db.mark(1212, hostile, "P");
+    db.sql(QStringLiteral("UPDATE QLX_TB_NUMERO SET ART_CODIGO = '<i>1' WHERE NUM_CODIGO = 184"));
+
+    const QString favorites = db.page("FAV");
+    EXPECT_EQ(listed(favorites), QList<int>{27});
+    EXPECT_TRUE(favorites.contains(countLine(1)));
+
+    const QString marks = db.page("MCT");
+    // The G mark with markup for an address is listed, its links carry the address encoded;
+    // the mark of no known kind is passed over.
+    EXPECT_EQ(listed(marks), (QList<int>{184, 1212}));
+    for (const QString& page : {favorites, marks}) {
+        EXPECT_FALSE(page.contains(QStringLiteral("<img src=x"))) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("\"><b>")));
+        EXPECT_FALSE(page.contains(QStringLiteral("<i>1")));
+    }
+    EXPECT_TRUE(marks.contains(QStringLiteral("Pesquisa: &quot;&gt;&lt;img")));
+}
+
+// The list holds at most the query's first 12,000 rows; the count says how many there are.
+TEST(FavoritesPage, ALongerListIsCountedWhole)
+{
+    Book db;
+    ASSERT_TRUE(db.book.ok());
+    db.sql(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 10000 UNION ALL SELECT x + 1 FROM n "
+                          "WHERE x < 22004) INSERT INTO QLX_TB_FAVORITOS SELECT x FROM n"));
+    const QString page = db.page("FAV");
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("<i>(Resultados encontrados: 12005; mostrados os primeiros 12000)</i>")))
+        << page.left(2000).toStdString();
+    EXPECT_EQ(listed(page).size(), 12000);
+}
+
 TEST(FavoritesPage, LastReadLabel)
 {
     Book db;

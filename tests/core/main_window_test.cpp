@@ -1318,11 +1318,34 @@ TEST_F(MainWindowTest, ThePartnerSitesAreCountedAndOpenWhenTheirAddressIsSet)
     {
         BoxAnswers answers({true});
         w->Btn_Site_Tarsen->click();
-        EXPECT_EQ(answers.texts, QStringList{QStringLiteral(
-                                     "Neste versão este recurso não está disponível para Linux!")});
+        EXPECT_EQ(answers.texts,
+                  QStringList{QStringLiteral("O endereço deste site não é um endereço da web "
+                                             "(http ou https) e não será aberto.")});
     }
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(count("CNF_ACESSO_QWA"), 1);
+}
+
+// A site's name is the publisher's text, shown as it is written, never read as markup; a site
+// without an address is not offered on this platform.
+TEST_F(MainWindowTest, APartnerSiteNameIsShownAsTextAndASiteWithoutAnAddressIsNotOffered)
+{
+    const QString name = QStringLiteral("<b>x</b><img src=x>");
+    create(TempBook::Small, "partner_site_1_name=<b>x</b><img src=x>\n");
+    start();
+    int shown = 0;
+    for (QLabel* l : w->findChildren<QLabel*>()) {
+        if (!l->text().contains(name))
+            continue;
+        ++shown;
+        EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->text().toStdString();
+    }
+    EXPECT_GT(shown, 0);
+    BoxAnswers answers({true});
+    w->Btn_Site_Merov->click();
+    EXPECT_EQ(answers.texts, QStringList{QStringLiteral(
+                                 "Nesta versão este recurso não está disponível para Linux!")});
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 } // namespace

@@ -634,7 +634,7 @@ TEST_F(DetailScreenTest, TheProgramIsRecommendedFromTheSideMenuAndTheScreenClose
             AnswerNextBox();
             note->followLink(QStringLiteral("http://compartilhar.igp/"));
             EXPECT_EQ(boxes, QStringList{QStringLiteral(
-                                 "Neste versão este recurso não está disponível para Linux!")});
+                                 "Nesta versão este recurso não está disponível para Linux!")});
             EXPECT_EQ(fidario::test::QueryValue(book->dbPath(),
                                                 QStringLiteral("SELECT CNF_COMP_APP_IG AS V FROM "
                                                                "QLX_TB_CONF WHERE CNF_CODIGO = 3")),
@@ -927,6 +927,29 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
             EXPECT_EQ(s.SubjectRows().first()->objectName(), QStringLiteral("Frame_Item_Lst_2"));
             s.SpBtn_Fechar->click();
         });
+}
+
+// A subject is the reader's own text: every label that shows it shows it as typed.
+TEST_F(SubjectListTest, ASubjectWithMarkupInItsNameIsShownAsText)
+{
+    const QString name = QStringLiteral("<b>x</b><img src=x>");
+    ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, '") + name +
+                                QStringLiteral("')"));
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  fake(s.WB_Cons)->followLink(QStringLiteral("http://3.ifa/"));
+                  ASSERT_TRUE(ListShown(s));
+                  int shown = 0;
+                  for (QLabel* l : s.findChildren<QLabel*>()) {
+                      if (!l->text().contains(name))
+                          continue;
+                      ++shown;
+                      EXPECT_EQ(l->textFormat(), Qt::PlainText) << l->objectName().toStdString();
+                  }
+                  EXPECT_GT(shown, 0);
+                  s.SpBtn_Fechar->click();
+                  s.Btn_Voltar->click();
+              });
 }
 
 TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
