@@ -33,17 +33,6 @@ const QString kLastReadLabel = QStringLiteral(
     "padding: 1px; padding-left: 3px; padding-right: 3px; width: 100px;\"><b>Último "
     "lido:</b></label>");
 
-// Hides an entry of the list once it was removed from favorites or marked readings.
-const QString kListRemovalScript =
-    QStringLiteral("<script type=\"text/javascript\">"
-                   "function ajt_div_visivel_fav(p_param) {"
-                   " var e = document.getElementById(\"id_div_visivel_fav_\" + p_param);"
-                   " if (e) { e.style.display = \"none\"; } }"
-                   "function ajt_div_visivel_mct(p_param) {"
-                   " var e = document.getElementById(\"id_div_visivel_mct_\" + p_param);"
-                   " if (e) { e.style.display = \"none\"; } }"
-                   "</script>");
-
 const QString kTableOpen = QStringLiteral(
     "<table align=\"center\" style=\"width: 100%; margin-top: -2px; margin-bottom: 5px;\">"
     "<tbody><tr>");
@@ -440,7 +429,7 @@ struct Renderer {
 const QString& pageHead()
 {
     static const QString head = QStringLiteral("<html><head>") + ViewportLine() +
-                                kListRemovalScript + IconToggleScript() + ViewScript() +
+                                ListRemovalScript() + IconToggleScript() + ViewScript() +
                                 LinkStyle() + BodyStyle() + QStringLiteral("</head><body>");
     return head;
 }

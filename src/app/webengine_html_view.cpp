@@ -1,5 +1,6 @@
 #include "app/webengine_html_view.h"
 
+#include "pages/page_frame.h"
 #include "pages/page_icons.h"
 #include "pages/page_parts.h"
 
@@ -11,6 +12,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -109,6 +111,30 @@ bool IsBlank(const QUrl& url)
     return url.scheme() == QLatin1String("about");
 }
 
+QStringList& MoreImageSources()
+{
+    static QStringList sources;
+    return sources;
+}
+
+// The page with its security policy as the first thing of its head, so it rules over every
+// script and picture the page holds.
+QString WithSecurityPolicy(const QString& html)
+{
+    const QString meta = QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"") +
+                         ContentSecurityPolicy(MoreImageSources()) + QStringLiteral("\">");
+    const qsizetype head =
+        QStringView(html).left(1024).indexOf(QLatin1String("<head>"), 0, Qt::CaseInsensitive);
+    if (head < 0)
+        return meta + html;
+    QString out;
+    out.reserve(html.size() + meta.size());
+    out += QStringView(html).left(head + 6);
+    out += meta;
+    out += QStringView(html).mid(head + 6);
+    return out;
+}
+
 } // namespace
 
 // Takes links the page asks to open in a new window (target="_blank", middle click): reports
@@ -181,8 +207,15 @@ void WebEngineHtmlView::RegisterScheme()
     // Every page under one host, "fidario://pagina/N": the engine then keeps the pages in one
     // renderer instead of starting another for each page, which cost over 100 ms a page.
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    // Not a local scheme: the engine then treats the pages as it treats a web site's, which
+    // reach no file of the reader's; their pictures come from their own host.
+    scheme.setFlags({});
     QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+void WebEngineHtmlView::AllowImagesFrom(const QString& scheme)
+{
+    MoreImageSources() << scheme + QLatin1Char(':');
 }
 
 WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
@@ -196,6 +229,10 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
 
     m_view = new QWebEngineView(parent);
     m_page = new Page(profile, this, m_view);
+    // Even a script that got into a page reaches neither the reader's files nor the network.
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     m_view->setPage(m_page);
     // The pages are the program's own: no reload, back or source view from a context menu,
     // and the parchment colour behind them so a load never flashes white.
@@ -306,7 +343,7 @@ void WebEngineHtmlView::loadHtml(const QString& html)
         return;
     const QUrl previous = m_pageUrl;
     m_pageUrl = QUrl(QStringLiteral("%1://pagina/%2").arg(QLatin1String(kScheme)).arg(++counter));
-    const PageParts parts = SplitLongPage(html);
+    const PageParts parts = SplitLongPage(WithSecurityPolicy(html));
     PageServer::Publish(m_pageUrl, parts.first.toUtf8());
     if (!previous.isEmpty())
         PageServer::Withdraw(previous);

@@ -38,6 +38,10 @@ public:
     // created (the engine reads its schemes once, at start).
     static void RegisterScheme();
 
+    // Pictures of these schemes are let into the pages as well (tests that serve a picture
+    // slowly); the program's pages need none.
+    static void AllowImagesFrom(const QString& scheme);
+
     explicit WebEngineHtmlView(QWidget* parent = nullptr);
     ~WebEngineHtmlView() override;
 

@@ -4,6 +4,7 @@
 #include "core/ports.h"
 #include "core/shared_state.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -24,30 +25,38 @@ namespace fidario
 namespace
 {
 
+const QString kScriptOpen = QStringLiteral("<script type=\"text/javascript\">");
+const QString kScriptClose = QStringLiteral("</script>");
+
+// The code of the view script: what stands between its script tags.
+const QString& viewScriptCode()
+{
+    static const QString code = QStringLiteral(
+        "function mais_letra(p_id, p_tam){"
+        "var v_tam = parseFloat(String(p_tam).replace(\",\", \".\"));"
+        "document.getElementById(p_id).style.fontSize = v_tam + \"em\";}"
+        "function menos_letra(p_id, p_tam){"
+        "var v_tam = parseFloat(String(p_tam).replace(\",\", \".\"));"
+        "document.getElementById(p_id).style.fontSize = v_tam + \"em\";}"
+        // Scrolling to the element instead of setting location.hash keeps the view
+        // from reporting a navigation.
+        "function pos_marca_leitura(){"
+        "document.getElementById(\"id_marca_da_leitura\").scrollIntoView(true);}"
+        "function pos_marca_leitura_ult(){"
+        "document.getElementById(\"id_marca_da_leitura_ult\").scrollIntoView(true);}"
+        "function pos_id_num(p_num){"
+        "document.getElementById(\"id_num\" + p_num).scrollIntoView(true);}"
+        "function hide_pos_id_ind(p_loc){"
+        "document.getElementById(\"id_loc_ind\" + p_loc).style.display = \"none\";}"
+        "function pos_id_ind(p_loc){"
+        "document.getElementById(\"id_loc_ind\" + p_loc).style.display = \"block\";}");
+    return code;
+}
+
 const QString& viewScriptText()
 {
-    static const QString text =
-        QStringLiteral("<style>.localizador{}</style>"
-                       "<script type=\"text/javascript\">"
-                       "function mais_letra(p_id, p_tam){"
-                       "var v_tam = parseFloat(String(p_tam).replace(\",\", \".\"));"
-                       "document.getElementById(p_id).style.fontSize = v_tam + \"em\";}"
-                       "function menos_letra(p_id, p_tam){"
-                       "var v_tam = parseFloat(String(p_tam).replace(\",\", \".\"));"
-                       "document.getElementById(p_id).style.fontSize = v_tam + \"em\";}"
-                       // Scrolling to the element instead of setting location.hash keeps the view
-                       // from reporting a navigation.
-                       "function pos_marca_leitura(){"
-                       "document.getElementById(\"id_marca_da_leitura\").scrollIntoView(true);}"
-                       "function pos_marca_leitura_ult(){"
-                       "document.getElementById(\"id_marca_da_leitura_ult\").scrollIntoView(true);}"
-                       "function pos_id_num(p_num){"
-                       "document.getElementById(\"id_num\" + p_num).scrollIntoView(true);}"
-                       "function hide_pos_id_ind(p_loc){"
-                       "document.getElementById(\"id_loc_ind\" + p_loc).style.display = \"none\";}"
-                       "function pos_id_ind(p_loc){"
-                       "document.getElementById(\"id_loc_ind\" + p_loc).style.display = \"block\";}"
-                       "</script>");
+    static const QString text = QStringLiteral("<style>.localizador{}</style>") + kScriptOpen +
+                                viewScriptCode() + kScriptClose;
     return text;
 }
 
@@ -64,12 +73,11 @@ const QString& bodyStyleText(bool bold)
     return bold ? boldText : plain;
 }
 
-const QString& iconToggleScriptText()
+// The code of the icon-toggle script. v_exibe shows or hides one icon div; a div the page
+// lacks (the favorite-with-subject icons when subjects are off) is passed over.
+const QString& iconToggleScriptCode()
 {
-    // v_exibe shows or hides one icon div; a div the page lacks (the favorite-with-subject
-    // icons when subjects are off) is passed over.
-    static const QString text = QStringLiteral(
-        "<script type=\"text/javascript\">"
+    static const QString code = QStringLiteral(
         "function v_exibe(p_id, p_visivel){"
         "var v_el = document.getElementById(p_id);"
         "if (v_el) v_el.style.display = p_visivel ? \"block\" : \"none\";}"
@@ -92,9 +100,43 @@ const QString& iconToggleScriptText()
         "function ajt_img_msa(p_param){"
         "v_ajusta(p_param, \"_link_imt\", \"_link_rmt\", \"_link_ima\", \"_link_rma\", true);}"
         "function ajt_img_mts(p_param){"
-        "v_ajusta(p_param, \"_link_imt\", \"_link_rmt\", \"_link_ima\", \"_link_rma\", false);}"
-        "</script>");
+        "v_ajusta(p_param, \"_link_imt\", \"_link_rmt\", \"_link_ima\", \"_link_rma\", false);}");
+    return code;
+}
+
+const QString& iconToggleScriptText()
+{
+    static const QString text = kScriptOpen + iconToggleScriptCode() + kScriptClose;
     return text;
+}
+
+// The code of the list-removal script: hides an entry of the list once it was removed from
+// favorites or marked readings.
+const QString& listRemovalScriptCode()
+{
+    static const QString code =
+        QStringLiteral("function ajt_div_visivel_fav(p_param) {"
+                       " var e = document.getElementById(\"id_div_visivel_fav_\" + p_param);"
+                       " if (e) { e.style.display = \"none\"; } }"
+                       "function ajt_div_visivel_mct(p_param) {"
+                       " var e = document.getElementById(\"id_div_visivel_mct_\" + p_param);"
+                       " if (e) { e.style.display = \"none\"; } }");
+    return code;
+}
+
+// The code of the search tips' fold script.
+const QString& tipsScriptCode()
+{
+    static const QString code =
+        QStringLiteral("function hab_dica(){"
+                       "var v_div = document.getElementById(\"id_hab_dica\");"
+                       "var v_img = document.getElementById(\"id_img_down\");"
+                       "if (v_div.style.display == \"none\") {"
+                       "v_div.style.display = \"block\"; v_img.src = \"") +
+        ArrowUpPictureUrl() +
+        QStringLiteral("\";} else {v_div.style.display = \"none\"; v_img.src = \"") +
+        ArrowDownPictureUrl() + QStringLiteral("\";}}");
+    return code;
 }
 
 } // namespace
@@ -133,6 +175,37 @@ QString PictureDataUrl(const QString& resource, const char* mimeType)
 QString IconToggleScript()
 {
     return iconToggleScriptText();
+}
+
+QString ListRemovalScript()
+{
+    return kScriptOpen + listRemovalScriptCode() + kScriptClose;
+}
+
+QString ContentSecurityPolicy(const QStringList& moreImageSources)
+{
+    // Only the pages' own scripts run, known by the hash of their text: a script or an event
+    // handler that came in with a stored text does not. Pictures come from data: addresses and
+    // the page scheme, and nothing is fetched or sent.
+    static const QString scripts = [] {
+        QString hashes;
+        for (const QString* code : {&viewScriptCode(), &iconToggleScriptCode(),
+                                    &listRemovalScriptCode(), &tipsScriptCode()}) {
+            hashes += QStringLiteral(" 'sha256-") +
+                      QString::fromLatin1(
+                          QCryptographicHash::hash(code->toUtf8(), QCryptographicHash::Sha256)
+                              .toBase64()) +
+                      QLatin1Char('\'');
+        }
+        return hashes;
+    }();
+    QString images = QStringLiteral(" data: fidario:");
+    for (const QString& source : moreImageSources)
+        images += QLatin1Char(' ') + source;
+    return QStringLiteral("default-src 'none'; script-src") + scripts +
+           QStringLiteral("; style-src 'unsafe-inline'; img-src") + images +
+           QStringLiteral("; connect-src 'none'; frame-src 'none'; object-src 'none'; "
+                          "base-uri 'none'; form-action 'none'");
 }
 
 QString EngineModeLine()
@@ -365,15 +438,7 @@ QString SearchTipsPage(bool tipsShown, const QString& example)
     page += QStringLiteral("<html><head>");
     page += ViewportLine();
     page += viewScriptText();
-    page += QStringLiteral("<script type=\"text/javascript\">"
-                           "function hab_dica(){"
-                           "var v_div = document.getElementById(\"id_hab_dica\");"
-                           "var v_img = document.getElementById(\"id_img_down\");"
-                           "if (v_div.style.display == \"none\") {"
-                           "v_div.style.display = \"block\"; v_img.src = \"") +
-            ArrowUpPictureUrl() +
-            QStringLiteral("\";} else {v_div.style.display = \"none\"; v_img.src = \"") +
-            ArrowDownPictureUrl() + QStringLiteral("\";}}</script>");
+    page += kScriptOpen + tipsScriptCode() + kScriptClose;
     page += LinkStyle();
     page += bodyStyleText(false);
     page += QStringLiteral("</head><body>");

@@ -35,6 +35,15 @@ QString TextBlockClose();
 // paragraph number. An icon a page does not carry is skipped.
 QString IconToggleScript();
 
+// The script of the favorites and marked-readings lists: ajt_div_visivel_fav and
+// ajt_div_visivel_mct hide an entry once it was removed.
+QString ListRemovalScript();
+
+// The security policy a shown page carries: its own scripts above (and the search tips'),
+// known by the hash of their text, inline styles, pictures from data: addresses, the page
+// scheme and `moreImageSources`, and no connection, frame or form to anywhere.
+QString ContentSecurityPolicy(const QStringList& moreImageSources = {});
+
 // Plain text (a book's words for searching, a stored text) as HTML text: "&", "<" and ">"
 // become entities; quotes stay, being text outside any tag.
 QString HtmlText(const QString& text);

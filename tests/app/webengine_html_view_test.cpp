@@ -1,10 +1,14 @@
 #include "app/webengine_html_view.h"
+#include "pages/page_frame.h"
 #include "pages/page_icons.h"
 #include "support/slow_scheme.h"
 #include "support/wait.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -207,6 +211,49 @@ TEST_F(WebEngineHtmlViewTest, APageLoadedAsThePreviousOneEndsComesInWholeAndFini
         EXPECT_EQ(seen->toInt(), entries);
         EXPECT_TRUE(NothingMore([&] { return finished > before + 1 || failed > 0; }, 300));
     }
+}
+
+// A page is the program's own, yet a stored text could once bring markup into it: its script
+// does not run, and no script in it reaches the reader's files or the network. The page's own
+// functions still answer.
+TEST_F(WebEngineHtmlViewTest, APageRunsOnlyItsOwnScriptsAndReachesNothingOutside)
+{
+    const QString hostile = QStringLiteral("<img id='x' src=x onerror=\"document.title='handler'\">"
+                                           "<script>document.title='script';</script>"
+                                           "<p id='t' style='font-size: 1em;'>texto</p>");
+    Load(QStringLiteral("<html><head>") + ViewScript() + QStringLiteral("</head><body>") + hostile +
+         QStringLiteral("</body></html>"));
+    EXPECT_TRUE(
+        NothingMore([&] { return !Eval(QStringLiteral("document.title")).toString().isEmpty(); }));
+    view.runScript(QStringLiteral("mais_letra(\"t\", \"1.5\")"));
+    EXPECT_TRUE(WaitFor([&] {
+        return Eval(QStringLiteral("document.getElementById('t').style.fontSize")).toString() ==
+               QLatin1String("1.5em");
+    }));
+
+    // A script that did get in (here the program's own call) can read no file and send
+    // nothing, by fetch or by XMLHttpRequest.
+    QFile file(QDir::temp().filePath(QStringLiteral("fidario-secret.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("segredo");
+    file.close();
+    const QString fileUrl = QUrl::fromLocalFile(file.fileName()).toString();
+    view.runScript(
+        QStringLiteral("window.outcome = [];"
+                       "fetch('%1').then(r => r.text()).then(t => outcome.push('fetch:' + t),"
+                       " () => outcome.push('fetch:refused'));"
+                       "try { var x = new XMLHttpRequest(); x.open('GET', '%1');"
+                       " x.onload = () => outcome.push('xhr:' + x.responseText);"
+                       " x.onerror = () => outcome.push('xhr:refused'); x.send(); }"
+                       " catch (e) { outcome.push('xhr:refused'); }"
+                       "fetch('http://127.0.0.1:9/').then(() => outcome.push('net:answered'),"
+                       " () => outcome.push('net:refused'));")
+            .arg(fileUrl));
+    ASSERT_TRUE(WaitFor([&] { return Eval(QStringLiteral("outcome.length")).toInt() == 3; }));
+    QStringList outcome = Eval(QStringLiteral("outcome.join(',')")).toString().split(u',');
+    outcome.sort();
+    EXPECT_EQ(outcome.join(u' ').toStdString(), "fetch:refused net:refused xhr:refused");
+    file.remove();
 }
 
 TEST(WarmViewPool, HandsOutAPreparedViewThatWorksInItsNewPlace)

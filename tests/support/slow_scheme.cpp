@@ -47,7 +47,8 @@ void SlowScheme::Register()
 {
     QWebEngineUrlScheme scheme(kSlow);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+    // As the program's page scheme: not a local one.
+    scheme.setFlags({});
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 

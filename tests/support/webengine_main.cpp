@@ -20,6 +20,8 @@ int main(int argc, char** argv)
 
     fidario::WebEngineHtmlView::RegisterScheme();
     fidario::test::SlowScheme::Register();
+    // Its pictures come slowly on purpose: the pages' policy lets them in.
+    fidario::WebEngineHtmlView::AllowImagesFrom(QStringLiteral("lento"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
