@@ -28,7 +28,8 @@ bool isHostCharacter(QChar c)
 QString percentEncodedPath(const QString& path)
 {
     QString out;
-    for (const QChar c : path) {
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QChar c = path.at(i);
         const char16_t u = c.unicode();
         const bool plain = u > 0x20 && u < 0x7f && u != u'"' && u != u'<' && u != u'>' &&
                            u != u'`' && u != u'{' && u != u'}';
@@ -36,8 +37,12 @@ QString percentEncodedPath(const QString& path)
             out.append(c);
             continue;
         }
-        for (const char byte : QString(c).toUtf8())
+        // A character beyond the BMP (a surrogate pair) is one UTF-8 sequence.
+        const qsizetype units =
+            c.isHighSurrogate() && i + 1 < path.size() && path.at(i + 1).isLowSurrogate() ? 2 : 1;
+        for (const char byte : path.mid(i, units).toUtf8())
             out.append(QStringLiteral("%%1").arg(uchar(byte), 2, 16, QLatin1Char('0')).toUpper());
+        i += units - 1;
     }
     return out;
 }
