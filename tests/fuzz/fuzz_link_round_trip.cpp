@@ -332,7 +332,8 @@ void noteLinks(FuzzedDataProvider& in)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider in(data, size);
-    // The first byte picks the link; the rest gives its values.
+    // The last byte picks the link; the rest gives its values (numbers from the end, texts
+    // from the front).
     switch (in.ConsumeIntegralInRange(0, 9)) {
     case 0:
         entryLinks(in);
