@@ -5,7 +5,7 @@
 #include "core/settings.h"
 #include "fuzz_support.h"
 
-#include <QDir>
+#include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -45,30 +45,37 @@ struct Folder {
         check(dir.isValid(), "no temporary folder");
     }
     QTemporaryDir dir;
-    unsigned count = 0;
 };
+
+// Writes the ini file with a modification time of its own: the settings layer keeps a file it
+// has read by path, size and time, and two inputs of one size can be written within the same
+// millisecond.
+void writeIni(const QString& path, const QByteArray& bytes)
+{
+    static QDateTime stamp = QDateTime::fromSecsSinceEpoch(1'000'000'000, Qt::UTC);
+    stamp = stamp.addSecs(1);
+    QFile ini(path);
+    check(ini.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+              ini.write(bytes) == bytes.size() && ini.flush() &&
+              ini.setFileTime(stamp, QFileDevice::FileModificationTime),
+          "cannot write the ini file", path);
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Folder folder;
-    // A folder of its own for each input: the settings layer caches a file it has read by its
-    // path, size and time.
-    const QString path = folder.dir.filePath(QString::number(++folder.count));
-    check(QDir().mkpath(path), "cannot make the input's folder");
+    const QString dir = folder.dir.path();
+    const QString path = dir + QStringLiteral("/fidario.ini");
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    {
-        QFile ini(path + QStringLiteral("/fidario.ini"));
-        check(ini.open(QIODevice::WriteOnly) && ini.write(bytes) == bytes.size(),
-              "cannot write the ini file");
-    }
+    writeIni(path, bytes);
 
-    const Settings settings(path);
+    const Settings settings(dir);
     for (const char* key : kKeys) {
         const QString name = QString::fromLatin1(key);
         const QString value = settings.Value(name);
-        checkEqual(Settings(path).Value(name), value, "a setting read twice", name);
+        checkEqual(Settings(dir).Value(name), value, "a setting read twice", name);
         // A key the file does not spell out (and cannot spell through % escapes) is unset.
         const QString leaf = name.section(u'/', -1);
         if (!bytes.contains(leaf.toLatin1()) && !bytes.contains('%'))
@@ -76,15 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same file with a section of its own after it.
-    {
-        QFile ini(path + QStringLiteral("/fidario.ini"));
-        check(ini.open(QIODevice::Append) && ini.write("\n\n[fuzz_probe]\nvalue=seen\n") > 0,
-              "cannot append to the ini file");
-    }
-    if (!bytes.contains("fuzz_probe") && !bytes.contains('\\') && !bytes.contains('"'))
-        checkEqual(Settings(path).Value(QStringLiteral("fuzz_probe/value")), QStringLiteral("seen"),
+    if (!bytes.contains("fuzz_probe") && !bytes.contains('\\') && !bytes.contains('"')) {
+        writeIni(path, bytes + "\n\n[fuzz_probe]\nvalue=seen\n");
+        checkEqual(Settings(dir).Value(QStringLiteral("fuzz_probe/value")), QStringLiteral("seen"),
                    "a section after the file's text", QString::fromUtf8(bytes));
-
-    QDir(path).removeRecursively();
+    }
     return 0;
 }
