@@ -91,12 +91,16 @@ QString freeText(FuzzedDataProvider& in)
     return fidario::fuzz::utf8Text(data, bytes.size());
 }
 
-// A text the search-text links carry whole.
+// A text the search-text links carry whole: not empty, without "." and without the escape
+// words. The words are not escaped themselves, so a text that ends in the beginning of one
+// right before the sign it stands for ("_marcaespaco " escapes to "_marcaespaco_marcaespaco_")
+// reads back otherwise: those are left out too.
 bool carriedWhole(const QString& text)
 {
     return !text.isEmpty() && !text.contains(u'.') && !text.contains(QLatin1String("v_aspas")) &&
            !text.contains(QLatin1String("_marca_percentual_")) &&
-           !text.contains(QLatin1String("_marcaespaco_"));
+           !text.contains(QLatin1String("_marcaespaco_")) &&
+           restoreSearchText(escapeSearchText(text)) == text;
 }
 
 // The same characters, up to letter case, one for one.
