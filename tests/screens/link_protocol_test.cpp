@@ -58,6 +58,9 @@ TEST(EngineDelivery, MatchesTheReportedForms)
               QStringLiteral("http://t00012http//0000100002000030000000000000000000000000.lti"));
     EXPECT_EQ(serialisedAddress(QString::fromUtf8("http://00012http://A B\"Çã.X.imt")),
               QStringLiteral("http://00012http//A%20B%22%C3%87%C3%A3.X.imt"));
+    // A character beyond the BMP is one UTF-8 sequence, not its two surrogate halves.
+    EXPECT_EQ(serialisedAddress(QString::fromUtf8("http://00012http://a\U0001F600.cmp")),
+              QStringLiteral("http://00012http//a%F0%9F%98%80.cmp"));
     // Entities, "%", blanks and accented letters in a host make the address invalid.
     for (const char* href : {"http://G00012&amp;quot;x.clm", "http://P00012DEUS%AMOR.clm",
                              "http://00012O ho.cmp", "http://MP00012ç.rmm"})
