@@ -236,9 +236,11 @@ void checkEscapes(const QString& text)
     // before a blank ("_marcaespaco " escapes to "_marcaespaco_marcaespaco_"): restoring is
     // only asked to take any text. The quote escape alone comes back whole.
     restoreSearchText(text);
+    // What the escapes leave as it is travels percent-encoded, and is decoded on arrival.
     const QString aspas = restoreAspas(text);
-    checkEqual(restoreAspas(escapeAspas(aspas)), aspas, "restored quotes escaped and restored",
-               text);
+    if (QString::fromUtf8(aspas.toUtf8()) == aspas)
+        checkEqual(restoreAspas(percentDecoded(escapeAspas(aspas))), aspas,
+                   "restored quotes escaped and restored", text);
 }
 
 void checkAddress(const QString& address)

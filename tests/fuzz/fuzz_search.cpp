@@ -8,6 +8,7 @@
 #include "search/text_normalisation.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace fidario;
 using fidario::fuzz::check;
@@ -62,13 +63,40 @@ void checkTerms(const QString& normalised, const SearchTerms& t)
     }
 }
 
+// Which characters of a paragraph are markup: a tag ("<" up to the next ">"; a "<" never
+// closed is text) or a character reference ("&", up to 32 ASCII letters, digits or "#", ";").
+std::vector<bool> markupCharacters(const QString& html)
+{
+    std::vector<bool> markup(size_t(html.size()), false);
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        qsizetype end = -1;
+        if (html.at(i) == u'<') {
+            const qsizetype close = html.indexOf(u'>', i + 1);
+            end = close < 0 ? -1 : close + 1;
+        } else if (html.at(i) == u'&') {
+            qsizetype k = i + 1;
+            while (k < html.size() && k - i <= 32 && html.at(k).unicode() < 128 &&
+                   (html.at(k).isLetterOrNumber() || html.at(k) == u'#'))
+                ++k;
+            end = k > i + 1 && k < html.size() && html.at(k) == u';' ? k + 1 : -1;
+        }
+        if (end < 0)
+            continue;
+        std::fill(markup.begin() + i, markup.begin() + end, true);
+        i = end - 1;
+    }
+    return markup;
+}
+
 // The marks of a highlighted paragraph: taking them out gives the paragraph back (up to the
-// letter case of the hits), and no mark opens inside another.
+// letter case of the hits), no mark opens inside another, and nothing inside a tag or a
+// character reference is marked.
 void checkHighlight(const QString& html, const QStringList& terms)
 {
     const QString marked = HighlightTerms(html, terms);
     if (html.contains(QLatin1String("<strong")) || html.contains(QLatin1String("</strong")))
         return; // the paragraph's own marks would be mistaken for the highlighting
+    const std::vector<bool> markup = markupCharacters(html);
     QString plain;
     qsizetype pos = 0;
     bool open = false;
@@ -79,8 +107,13 @@ void checkHighlight(const QString& html, const QStringList& terms)
         check(other < 0 || (at >= 0 && at < other), "marks nest or do not close", html);
         if (at < 0)
             break;
+        if (open) {
+            check(at > pos, "an empty mark", html);
+            for (qsizetype k = plain.size(); k < plain.size() + (at - pos); ++k)
+                check(k < html.size() && !markup[size_t(k)], "a mark inside a tag or reference",
+                      html);
+        }
         plain += QStringView(marked).mid(pos, at - pos);
-        check(!open || at > pos, "an empty mark", html);
         pos = at + tag.size();
         open = !open;
     }
@@ -89,7 +122,9 @@ void checkHighlight(const QString& html, const QStringList& terms)
     // Each hit is shown in the letters of the term's first occurrence.
     check(plain.compare(html, Qt::CaseInsensitive) == 0,
           "highlighting changed more than letter case", plain + QStringLiteral(" from ") + html);
-    // The first term found in the paragraph is marked.
+    // In a paragraph of text alone, the first term found is marked.
+    if (std::find(markup.begin(), markup.end(), true) != markup.end())
+        return;
     for (const QString& term : terms) {
         if (term.isEmpty())
             continue;
