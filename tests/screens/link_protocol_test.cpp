@@ -439,6 +439,25 @@ TEST(LinkText, MarkupInTextStaysInsideTheAddressAndComesBack)
     EXPECT_FALSE(decodeMarkLink(receiveAddress(u"http://00007http//A%0AB.imt").address, u"P"));
 }
 
+// Texts the fuzzer once saw come back otherwise: a "%" read as an escape, an entity read by
+// the page's attribute, a character beyond the BMP.
+TEST(LinkText, TextsThatOnceCameBackOtherwise)
+{
+    for (const char* raw : {"%aa", "<&%cc", "EE%EE", "a&amp;b <i>", "x\U00011451y"}) {
+        const QString text = QString::fromUtf8(raw);
+        for (const auto& form : BothForms(searchMarkLink(LinkCode::rmt, 3072, text))) {
+            const auto fields = decodeMarkLink(form.address, u"P");
+            ASSERT_TRUE(fields) << raw << " " << form.name;
+            EXPECT_EQ(fields->markKey, text) << form.name;
+        }
+        for (const auto& form : BothForms(shareLink(25637, text))) {
+            const auto fields = decodeShareLink(form.address);
+            ASSERT_TRUE(fields) << raw << " " << form.name;
+            EXPECT_EQ(fields->sample, text.left(5)) << form.name;
+        }
+    }
+}
+
 TEST(LinkText, ASearchOfManyPercentSignsKeepsItsLinksShort)
 {
     // Every "%" takes three characters, however many the text holds.
