@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -186,11 +187,38 @@ void checkReadsTheSame(const BackupContent& content, const QByteArray& bytes, co
           QStringLiteral("configuration differs in ") + QString::fromUtf8(bytes));
 }
 
+// A backup written from rows that hold the input as text (a subject's description, a
+// search mark's text, a number) reads back those rows.
+void checkTextReadsBack(const QByteArray& bytes)
+{
+    const QString text = QString::fromUtf8(bytes);
+    BackupContent content;
+    content.subjects.push_back({QVariant(qint64(bytes.size())), QVariant(text)});
+    content.favorites.push_back({QVariant(qint64(bytes.size() % 100000))});
+    // A mark's search text is upper case and has no control characters.
+    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+    if (plain)
+        content.marks.push_back({QVariant(qint64(7)), QVariant(text.toUpper()), QVariant("P")});
+    content.favoriteLinks.push_back(
+        {QVariant(qint64(bytes.size() % 100000)), QVariant(qint64(bytes.size()))});
+    for (qsizetype i = 0; i < RestoredConfColumns().size(); ++i)
+        content.userConfiguration.push_back(QVariant());
+    // The file is text: a NUL or another control byte, apart from tab and line ends, cannot
+    // be in it.
+    if (std::any_of(bytes.begin(), bytes.end(),
+                    [](char c) { return uchar(c) < 0x20 && c != '\t' && c != '\r' && c != '\n'; }))
+        return;
+    checkReadsTheSame(content, writtenAgain(content), "a written text reads back otherwise");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    checkTextReadsBack(bytes);
     QString reason;
     const auto content = ParseBackup(bytes, reason);
     if (!content) {
