@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -443,9 +444,34 @@ QString linkText(QStringView text)
     return out;
 }
 
+namespace
+{
+
+// A text a link carries has no control characters: they would make a link its receiver
+// refuses. Each becomes a blank.
+QString controlsAsBlanks(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+QString shareSample(const QString& plainText)
+{
+    // Five characters, a character beyond the BMP whole: half of one has no place in a page.
+    qsizetype length = std::min<qsizetype>(5, plainText.size());
+    if (length > 0 && plainText.at(length - 1).isHighSurrogate())
+        length = length < plainText.size() ? length + 1 : length - 1;
+    return controlsAsBlanks(plainText.left(length));
+}
+
 QString escapeSearchText(const QString& text)
 {
-    QString out = text;
+    QString out = controlsAsBlanks(text);
     out.replace(u'"', kAspas);
     out.replace(u' ', kEspaco);
     // Every "%" as "%25": three characters whatever the text, so a text of many "%" cannot
@@ -521,7 +547,7 @@ QString removeMarkedReadingLink(LinkCode code, QStringView kind, int number, con
 
 QString continueReadingLink(QStringView kind, int number, const QString& markUrl)
 {
-    QString text = markUrl;
+    QString text = controlsAsBlanks(markUrl);
     text.replace(u' ', kEspaco);
     // The entities of the accents are escaped once more ("&amp;Aacute;"): the page's attribute
     // gives back one level and the receiver the other.
@@ -552,7 +578,7 @@ QString integralReadingLink(int number, const GeneralKey& chapter, const Analyti
 QString shareLink(int number, const QString& plainText)
 {
     // The sample travels in the path: a host cannot carry blanks or capitals.
-    return kScheme + padNumber(number) + kScheme + escapeAspas(plainText.left(5)) +
+    return kScheme + padNumber(number) + kScheme + escapeAspas(shareSample(plainText)) +
            codeSuffix(LinkCode::cmp);
 }
 

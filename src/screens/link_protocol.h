@@ -200,6 +200,9 @@ QString linkText(QStringView text);
 // then linkText ("%" becomes "%25"). Restoring undoes the two words and the older
 // "_marca_percentual_" for "%"; the "%XX" escapes are undone when the link is received.
 QString escapeSearchText(const QString& text);
+// The sample of a paragraph a share link carries: its first five characters (one beyond the
+// BMP kept whole, so six units or four), control characters as blanks.
+QString shareSample(const QString& plainText);
 QString restoreSearchText(const QString& text);
 // The double-quote escape alone (then linkText), used by the share sample.
 QString escapeAspas(const QString& text);
@@ -237,8 +240,8 @@ QString integralReadingLink(int number, const GeneralKey& chapter);
 QString integralReadingLink(int number, const GeneralKey& chapter, const LiturgicalKey& origin);
 QString integralReadingLink(int number, const GeneralKey& chapter, const AnalyticKey& origin);
 
-// cmp: "http://" + NNNNN + "http://" + the first five characters of the plain text with
-// double quotes escaped.
+// cmp: "http://" + NNNNN + "http://" + shareSample of the plain text with double quotes
+// escaped.
 QString shareLink(int number, const QString& plainText);
 
 QString noteLink(const NoteKey& key);       // vnt

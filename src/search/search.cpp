@@ -516,6 +516,11 @@ QString NormalisedSearchText(const QString& p_texto)
 {
     QString text = Ajusta_Acentos_windows(QStringLiteral("D"),
                                           Ajusta_Acentos_windows(QStringLiteral("E"), p_texto));
+    // A tab or a line end pasted into the search box is a blank.
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    }
     text = UpperAscii(text.trimmed());
     for (int run = 10; run >= 2; --run)
         text.replace(QString(run, u' '), QStringLiteral(" "));

@@ -49,7 +49,7 @@ inline constexpr int kMaxSearchChars = 200;
 void PrepareSearchQuery(Query& q, const QString& p_texto, bool p_pesq_num, bool p_pesq_cntx);
 
 // The search text as the search compares it, which is also the text of its reading marks:
-// accented capitals folded to lower case, surrounding blanks removed, a to z upper-cased, and
+// control characters as blanks, accented capitals folded to lower case, surrounding blanks removed, a to z upper-cased, and
 // runs of blanks shortened (runs of 10 down to runs of 2 each become one blank, in that order).
 QString NormalisedSearchText(const QString& p_texto);
 

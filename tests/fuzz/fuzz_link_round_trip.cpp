@@ -92,12 +92,20 @@ QString freeText(FuzzedDataProvider& in)
     return fidario::fuzz::utf8Text(data, bytes.size());
 }
 
-// The decoders refuse a text with a control character, taking it for a forged address, though
-// the builders write one (encoded) when the text holds it: those texts are left out.
+// The decoders refuse a text with a control character, taking it for a forged address; the
+// builders write each as a blank, so a text comes back with blanks in their place.
 bool hasControlCharacter(const QString& text)
 {
     return std::any_of(text.begin(), text.end(),
                        [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+QString controlsAsBlanks(QString text)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = u' ';
+    return text;
 }
 
 // A text the search-text links carry whole: not empty, without "." and without the escape
@@ -199,10 +207,11 @@ void searchMarkLinks(FuzzedDataProvider& in)
 {
     const LinkCode code = kMarkCodes[in.ConsumeIntegralInRange(0, 3)];
     const int number = paragraph(in);
-    const QString text = freeText(in);
+    const QString written = freeText(in);
+    const QString text = controlsAsBlanks(written);
     if (!carriedWhole(text))
         return;
-    forEachDelivery(searchMarkLink(code, number, text), [&](const QString& a) {
+    forEachDelivery(searchMarkLink(code, number, written), [&](const QString& a) {
         check(contentViewLinkCode(linkTail(a)) == code, "search mark link code", a);
         for (const QString& readAs : {QString(Kind::Search), QString()}) {
             const auto fields = decodeMarkLink(a, readAs);
@@ -323,11 +332,16 @@ void shareLinks(FuzzedDataProvider& in)
 {
     const int number = paragraph(in);
     const QString text = freeText(in);
-    const QString sample = text.left(5);
-    // The sample is five UTF-16 units: one that ends inside a character beyond the BMP carries
-    // half of it, which a page cannot hold.
-    if (sample.contains(QLatin1String("v_aspas")) || hasControlCharacter(sample) ||
-        (!sample.isEmpty() && sample.back().isHighSurrogate()))
+    // Five characters, one beyond the BMP whole, control characters as blanks: never half a
+    // character, never a sample its receiver refuses.
+    const QString sample = shareSample(text);
+    check(!hasControlCharacter(sample), "share sample with a control character", sample);
+    check(sample.isEmpty() || !sample.back().isHighSurrogate(), "share sample cut in a character",
+          text);
+    check(sample == controlsAsBlanks(text.left(sample.size())) && sample.size() <= 6 &&
+              (sample.size() >= 4 || sample.size() == text.size()),
+          "share sample is the text's beginning", text);
+    if (sample.contains(QLatin1String("v_aspas")))
         return;
     forEachDelivery(shareLink(number, text), [&](const QString& a) {
         check(contentViewLinkCode(linkTail(a)) == LinkCode::cmp, "share link code", a);

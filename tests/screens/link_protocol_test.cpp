@@ -732,6 +732,41 @@ TEST(ShareLink, CarriesTheNumberAndFiveCharactersOfText)
     EXPECT_FALSE(decodeShareLink(u"http://0012.cmp/"));
 }
 
+// Found by fuzzing: a sample that ended inside a character beyond the BMP, or held a line
+// break, made a share link its receiver could not read; a tab in a search text made a mark
+// link that was refused.
+TEST(ShareLink, ASampleIsWholeCharactersWithoutControlCharacters)
+{
+    const struct {
+        const char* text;
+        const char* sample;
+    } cases[] = {
+        {"abcd\U0001F600ef", "abcd\U0001F600"},
+        {"abcd\U0001F600", "abcd\U0001F600"},
+        {"\nDeus é amor", " Deus"},
+        {"a\tb", "a b"},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ(shareSample(text), QString::fromUtf8(c.sample)) << c.text;
+        for (const auto& form : BothForms(shareLink(7, text))) {
+            const auto fields = decodeShareLink(form.address);
+            ASSERT_TRUE(fields) << c.text << " " << form.name;
+            EXPECT_EQ(fields->sample, QString::fromUtf8(c.sample)) << form.name;
+        }
+    }
+    // A lone high surrogate at the end is left out rather than cut.
+    const QString lone = QStringLiteral("abcd") + QChar(0xD83D);
+    EXPECT_EQ(shareSample(lone), QStringLiteral("abcd"));
+
+    for (const auto& form :
+         BothForms(searchMarkLink(LinkCode::imt, 7, QStringLiteral("DEUS\tPAI")))) {
+        const auto fields = decodeMarkLink(form.address, u"P");
+        ASSERT_TRUE(fields) << form.name;
+        EXPECT_EQ(fields->markKey, QStringLiteral("DEUS PAI"));
+    }
+}
+
 TEST(NoteLink, RoundTripsTheNoteKey)
 {
     const NoteKey key{1, 2, 3, 7, 45};
