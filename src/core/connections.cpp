@@ -8,7 +8,7 @@ namespace fidario
 
 Connections::Connections(SharedState& state, Notices& notices, Clock& clock)
     : FDCnx(&clock), FDCons(FDCnx), FDCons_Aux(FDCnx), FDCnx_Vrs_Ant(&clock),
-      FDCons_Vrs_Ant(FDCnx_Vrs_Ant), m_state(state), m_notices(notices), m_clock(clock)
+      FDCons_Vrs_Ant(FDCnx_Vrs_Ant), m_state(state), m_notices(notices)
 {
 }
 
@@ -29,15 +29,9 @@ bool Connections::AbreConexao()
 
 void Connections::Fecha_Dados(const QString& /*p_evento*/)
 {
-    // A close refused by the engine is tried once more after a pause, then only reported.
+    // A close never waits: a handle with a statement still alive is closed by the engine once
+    // that statement is finalized.
     try {
-        FDCons.Close();
-        FDCnx.Close();
-        return;
-    } catch (const std::exception&) {
-    }
-    try {
-        m_clock.SleepMs(2000);
         FDCons.Close();
         FDCnx.Close();
     } catch (const std::exception& e) {

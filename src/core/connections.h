@@ -35,7 +35,6 @@ public:
 private:
     SharedState& m_state;
     Notices& m_notices;
-    Clock& m_clock;
 };
 
 // Closes query and connection when an operation leaves, however it leaves.

@@ -134,7 +134,7 @@ Database::~Database()
 void Database::Open()
 {
     if (m_db) {
-        // A handle whose close was refused earlier: let SQLite drop it once it is free.
+        // Opened again without a close: the old handle goes, once its statements are gone.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
@@ -193,9 +193,9 @@ void Database::Close()
 {
     if (!m_db)
         return;
-    const int rc = sqlite3_close(m_db);
-    if (rc != SQLITE_OK)
-        fail(errorText(m_db, rc));
+    // A statement still alive keeps the engine from closing the handle now: the engine then
+    // closes it itself once that statement is finalized, and this connection is free at once.
+    sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
 

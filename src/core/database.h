@@ -46,8 +46,10 @@ public:
     void SetOpenMode(OpenMode mode) { m_mode = mode; }
     OpenMode Mode() const { return m_mode; }
 
-    void Open();  // throws DbError
-    void Close(); // throws DbError when SQLite refuses (a statement is still alive)
+    void Open(); // throws DbError
+    // Closes the connection. A statement still alive (a fault of its own) no longer holds
+    // this object: the engine closes that handle once the statement is finalized.
+    void Close();
     bool IsOpen() const { return m_db != nullptr; }
     sqlite3* Handle() const { return m_db; }
 

@@ -32,13 +32,12 @@ public:
     virtual void Withdraw(const QString& name) = 0;
 };
 
-// Time: the current local time and a blocking wait (the database retries a failed close).
+// Time: the current local time.
 class Clock
 {
 public:
     virtual ~Clock() = default;
     virtual QDateTime Now() const = 0;
-    virtual void SleepMs(int ms) = 0;
 };
 
 // The screens the program opens over the main window.
@@ -70,7 +69,6 @@ class SystemClock final : public Clock
 {
 public:
     QDateTime Now() const override;
-    void SleepMs(int ms) override;
 };
 
 } // namespace fidario

@@ -158,23 +158,46 @@ TEST_F(DatabaseTest, OpenFailuresGiveTheConnectMessage)
     }
 }
 
-TEST_F(DatabaseTest, CloseRefusedTwiceReportsOnceAndGoesOn)
+// Whether another connection gets the book to itself at once: no reader left on it.
+bool NobodyElseOnIt(const QString& path)
+{
+    sqlite3* other = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_busy_timeout(other, 0);
+    const bool alone =
+        sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    return alone;
+}
+
+// A statement left alive on the raw handle makes the engine refuse to close it. The close
+// neither waits nor complains: the engine closes that handle itself once the statement goes,
+// and the connection is free for the next operation at once.
+TEST_F(DatabaseTest, ARefusedCloseNeverWaitsAndTheHandleGoesWithItsLastStatement)
 {
     createFixture();
     Connections cnx(state, notices, clock);
     ASSERT_TRUE(cnx.AbreConexao());
-    // A statement left alive makes SQLite refuse to close the connection.
+    sqlite3* handle = cnx.FDCnx.Handle();
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(cnx.FDCnx.Handle(), "SELECT 1", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT ASS_CODIGO FROM QLX_TB_ASSUNTO", -1, &st, nullptr),
+              SQLITE_OK);
+    // Half-way through its rows, the statement keeps its read lock on the file.
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    ASSERT_EQ(sqlite3_close(handle), SQLITE_BUSY);
+
     cnx.Fecha_Dados(QStringLiteral("Indice_Geral"));
-    EXPECT_EQ(clock.sleeps, QList<int>{2000});
-    ASSERT_EQ(notices.toasts.size(), 1);
-    EXPECT_TRUE(notices.toasts[0].startsWith(
-        QStringLiteral("Não foi possível fechar conexão. Erro: [C1]")));
-    EXPECT_TRUE(notices.toasts[0].contains(QStringLiteral("unfinalized")));
+    EXPECT_FALSE(cnx.FDCnx.IsOpen());
+    EXPECT_TRUE(notices.toasts.isEmpty()) << notices.toasts.join(QLatin1Char('|')).toStdString();
+
+    // The statement still reads, and still holds the file, until it is finalized.
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    EXPECT_FALSE(NobodyElseOnIt(state.v_const_bd));
     sqlite3_finalize(st);
+    EXPECT_TRUE(NobodyElseOnIt(state.v_const_bd));
+
     // The next operation opens again as usual.
-    notices.toasts.clear();
     ASSERT_TRUE(cnx.AbreConexao());
     cnx.FDCons.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_ASSUNTO"));
     cnx.FDCons.Open();
@@ -183,21 +206,7 @@ TEST_F(DatabaseTest, CloseRefusedTwiceReportsOnceAndGoesOn)
     EXPECT_TRUE(notices.toasts.isEmpty());
 }
 
-TEST_F(DatabaseTest, CloseRefusedOnceSucceedsOnRetryWithoutMessage)
-{
-    createFixture();
-    Connections cnx(state, notices, clock);
-    ASSERT_TRUE(cnx.AbreConexao());
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(cnx.FDCnx.Handle(), "SELECT 1", -1, &st, nullptr), SQLITE_OK);
-    clock.onSleep = [&] { sqlite3_finalize(st); };
-    cnx.Fecha_Dados(QStringLiteral("test"));
-    EXPECT_EQ(clock.sleeps, QList<int>{2000});
-    EXPECT_FALSE(cnx.FDCnx.IsOpen());
-    EXPECT_TRUE(notices.toasts.isEmpty());
-}
-
-TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndReportsCloseFailure)
+TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndClosesWithoutWaiting)
 {
     createFixture();
     state.v_const_bd_vrs_ant = dir.path() + QStringLiteral("/db/qlx_1101.db");
@@ -206,13 +215,14 @@ TEST_F(DatabaseTest, PreviousVersionPairOpensBothAndReportsCloseFailure)
     ASSERT_TRUE(cnx.AbreConexao_Vrs_Ant_Vrs_Atual());
     EXPECT_TRUE(cnx.FDCnx.IsOpen());
     EXPECT_TRUE(cnx.FDCnx_Vrs_Ant.IsOpen());
+    // A statement alive on the older file's handle does not keep the pair open.
     sqlite3_stmt* st = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(cnx.FDCnx_Vrs_Ant.Handle(), "SELECT 1", -1, &st, nullptr),
               SQLITE_OK);
     cnx.Fecha_Dados_Vrs_Ant_Vrs_Atual();
-    ASSERT_EQ(notices.toasts.size(), 1);
-    EXPECT_TRUE(notices.toasts[0].startsWith(
-        QStringLiteral("Não foi possível fechar conexão. Erro[C2]: ")));
+    EXPECT_FALSE(cnx.FDCnx.IsOpen());
+    EXPECT_FALSE(cnx.FDCnx_Vrs_Ant.IsOpen());
+    EXPECT_TRUE(notices.toasts.isEmpty());
     sqlite3_finalize(st);
 
     notices.toasts.clear();

@@ -26,20 +26,12 @@ public:
     bool answer = true;
 };
 
-// A clock that stands still and records the waits asked of it instead of waiting.
+// A clock that stands still until a test moves it.
 class FakeClock : public Clock
 {
 public:
     QDateTime Now() const override { return now; }
-    void SleepMs(int ms) override
-    {
-        sleeps << ms;
-        if (onSleep)
-            onSleep();
-    }
     QDateTime now = QDateTime(QDate(2026, 12, 15), QTime(10, 30, 0));
-    QList<int> sleeps;
-    std::function<void()> onSleep; // runs in place of the wait
 };
 
 // Records presented and withdrawn desktop notifications.
