@@ -68,6 +68,12 @@ QString AccessRegistry::NewVersionMessage(const QString& websiteAddress)
                           "Android.");
 }
 
+QString AccessRegistry::NoConnectionMessage(const QString& websiteAddress)
+{
+    return QStringLiteral("Aviso [P78]: sem ligação ao site ") + websiteAddress.trimmed() +
+           QLatin1Char('.');
+}
+
 // Runs one step of the chain; whatever it throws, the chain ends and the next may start.
 template <class F> void AccessRegistry::Step(F&& f)
 {
@@ -93,7 +99,9 @@ void AccessRegistry::StartNext()
 void AccessRegistry::OnWebsiteAnswered(const HttpResult& result)
 {
     if (!result.ok) {
-        m_notices.Toast(QStringLiteral("Erro [P78]: ") + result.error, kToastMs);
+        // No connection is common and harmless: said briefly, in the reader's words, and the
+        // transport's own message is kept out of it.
+        m_notices.Toast(NoConnectionMessage(m_website), kToastMs);
         Finish();
         return;
     }

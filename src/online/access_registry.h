@@ -19,7 +19,7 @@ struct HttpResult;
 // was used, then asks it for the current version and tells the user when a new one is out.
 //
 // Everything runs off the interface thread. A registration is a chain of three requests: HEAD
-// on the website (status below 400: connected; a failure shows "Erro [P78]: " + the error),
+// on the website (status below 400: connected; no answer shows NoConnectionMessage briefly),
 // then, when connected, the registration POST (its outcome ignored) and the version POST.
 // Registrations run one after the other, in the order they were asked for.
 class AccessRegistry : public QObject
@@ -48,6 +48,9 @@ public:
     QString RequestAddress(const QString& code) const;
     // The text shown, as a notice and in a message box, when another version is announced.
     static QString NewVersionMessage(const QString& websiteAddress);
+    // The short notice of a website that did not answer (no connection, no such host, ...).
+    // Not a failure: it goes by itself.
+    static QString NoConnectionMessage(const QString& websiteAddress);
 
 Q_SIGNALS:
     // A chain queued by Register has ended, whichever way.

@@ -5,6 +5,7 @@
 #include "online/http_client.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
+#include "support/gap_meter.h"
 #include "support/python_peer.h"
 #include "support/wait.h"
 
@@ -116,23 +117,6 @@ long PeakResidentKiB()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return -1;
 }
-
-// Records the longest gap between the ticks of a 10 ms timer: how long the thread was held.
-struct GapMeter {
-    GapMeter()
-    {
-        clock.start();
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            maxGap = std::max(maxGap, clock.restart());
-            ++ticks;
-        });
-        timer.start(10);
-    }
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 maxGap = 0;
-    int ticks = 0;
-};
 
 TEST(HttpClient, AnOutcomeIsDroppedWhenItsContextIsGone)
 {
@@ -298,9 +282,10 @@ TEST(AccessRegistry, AnUnreachableWebsiteIsReportedAndNothingIsSent)
     RecordingNotices notices;
     AccessRegistry registry(service.url(), refused, notices);
     ASSERT_TRUE(RegisterAndWait(registry, {QStringLiteral("RAA")}));
-    ASSERT_EQ(notices.toasts.size(), 1);
-    EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Erro [P78]: ")));
-    EXPECT_GT(notices.toasts[0].size(), QStringLiteral("Erro [P78]: ").size());
+    // Said in the reader's words, with the site that did not answer; the transport's own
+    // message stays out of it.
+    EXPECT_EQ(notices.toasts,
+              QStringList{QStringLiteral("Aviso [P78]: sem ligação ao site ") + refused + "."});
     EXPECT_TRUE(notices.messages.isEmpty());
     EXPECT_TRUE(service.lines().isEmpty());
 }
@@ -337,7 +322,7 @@ TEST(AccessRegistry, BadAddressesSendNothingAndDoNotCrash)
                   row.headSent ? QStringList{QStringLiteral("HEAD / HTTP/1.1")} : QStringList{});
         EXPECT_EQ(notices.toasts.size(), row.p78 ? 1 : 0);
         if (row.p78 && !notices.toasts.isEmpty()) {
-            EXPECT_TRUE(notices.toasts[0].startsWith(QStringLiteral("Erro [P78]: ")));
+            EXPECT_EQ(notices.toasts[0], AccessRegistry::NoConnectionMessage(row.website));
         }
         EXPECT_TRUE(notices.messages.isEmpty());
     }
@@ -384,9 +369,8 @@ TEST(AccessRegistry, APeerThatNeverAnswersTimesOutWithoutHoldingTheInterface)
     EXPECT_GT(meter.ticks, 100);
 
     EXPECT_EQ(hangingSite.lines(), QStringList{Head()});
-    ASSERT_EQ(siteNotices.toasts.size(), 1);
-    EXPECT_TRUE(siteNotices.toasts[0].startsWith(QStringLiteral("Erro [P78]: ")));
-    EXPECT_TRUE(siteNotices.toasts[0].contains(QStringLiteral("timed out")));
+    EXPECT_EQ(siteNotices.toasts,
+              QStringList{AccessRegistry::NoConnectionMessage(hangingSite.url("/site"))});
     EXPECT_TRUE(siteNotices.messages.isEmpty());
 
     EXPECT_EQ(hangingVersion.lines(),
