@@ -183,7 +183,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
           TimerSpec{&Tmr_Volta_Pra_Princ, "Tmr_Volta_Pra_Princ", 1000, true},
           TimerSpec{&Tmr_Volta_Pra_Detalhe, "Tmr_Volta_Pra_Detalhe", 3000, true},
           TimerSpec{&Tmr_LoadAssunto, "Tmr_LoadAssunto", 2000, true},
-          TimerSpec{&Timer_Fim_Cont_Leit, "Timer_Fim_Cont_Leit", 333, true}}) {
+          TimerSpec{&Timer_Fim_Cont_Leit, "Timer_Fim_Cont_Leit", 333, true},
+          TimerSpec{&Tmr_Espera_Livro, "Tmr_Espera_Livro", kBookRetryMs, true}}) {
         t.timer->setObjectName(QString::fromLatin1(t.name));
         t.timer->setInterval(t.ms);
         t.timer->setSingleShot(t.singleShot);
@@ -195,6 +196,16 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     connect(&Tmr_Volta_Pra_Detalhe, &QTimer::timeout, this,
             &TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer);
     connect(&Timer_Fim_Cont_Leit, &QTimer::timeout, this, &TFrmPrincipal::Timer_Fim_Cont_LeitTimer);
+    connect(&Tmr_Espera_Livro, &QTimer::timeout, this, [this] {
+        guarded(QStringLiteral("Erro[P13]: "), [this] {
+            try {
+                CheckBookAndStart();
+            } catch (...) {
+                st.v_exec_proc = false;
+                throw;
+            }
+        });
+    });
 
     ImageList1 = {svgIcon(QStringLiteral("estrela")), svgIcon(QStringLiteral("marcador")),
                   svgIcon(QStringLiteral("assunto")), svgIcon(QStringLiteral("estrela_cheia"))};
@@ -752,20 +763,6 @@ void TFrmPrincipal::StartUpSteps()
     st.v_caminho_app = m_deps.workingDir;
     st.v_caminho_db = st.v_caminho_app + QStringLiteral("/db");
     st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
-    // A missing, empty or damaged book file would only show as failure texts in the pages:
-    // say what is wrong and where the book must be. Such a file is then only read, so nothing
-    // is ever written into it, and the reader's data of an older book file waits for a start
-    // with the book in place.
-    const auto bookProblem = BookFileProblem(st.v_const_bd);
-    if (const auto& problem = bookProblem) {
-        ShowInWindowNotice(kTituloAviso, *problem, true);
-        m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
-    } else {
-        // The reader's data of an older book file comes over before anything else is read.
-        Verifica_Atualizacao_DB(*m_cnx, st, *m_notices);
-    }
-
-    MontaInicioPesq(*m_cnx, st);
 
     Img_Fb_Princ->setVisible(false);
     st.v_realcar = true;
@@ -779,7 +776,77 @@ void TFrmPrincipal::StartUpSteps()
     Row_Aval->setFixedHeight(0);
     Row_Aval->setVisible(false);
 
+    // The year of the Sunday readings today, for the liturgical index.
+    st.v_ano_lit_atual = AnoLiturgicoAtual(clock().Now().date());
+
+    Pnl_Filtro_Letra->setVisible(false);
+    Pnl_Filtro_Letra->setEnabled(false);
+    Line2->setVisible(false);
+
     st.v_html_indice = Indice(st);
+    CheckBookAndStart();
+}
+
+void TFrmPrincipal::CheckBookAndStart()
+{
+    // Looked at without waiting for a lock and without writing anything: a book another
+    // program holds is waited for, the window staying free meanwhile.
+    const BookCheck check = CheckBookFile(st.v_const_bd);
+    if (check.locked()) {
+        WaitForBook();
+        return;
+    }
+    if (m_bookWaitSince.isValid()) {
+        m_bookWaitSince = QDateTime();
+        TabControl_Princ->setEnabled(true);
+        if (m_overlay)
+            m_overlay->Withdraw(m_bookWaitNotice);
+        m_bookWaitNotice.clear();
+    }
+    StartWithBook(check);
+}
+
+void TFrmPrincipal::WaitForBook()
+{
+    if (!m_bookWaitSince.isValid()) {
+        m_bookWaitSince = clock().Now();
+        // Nothing that reads the book may run meanwhile; the exit button stays.
+        TabControl_Princ->setEnabled(false);
+    }
+    const bool longWait = m_bookWaitSince.msecsTo(clock().Now()) >= kBookPatienceMs;
+    const QString notice = BookLockedMessage(st.v_const_bd, longWait);
+    if (notice != m_bookWaitNotice) {
+        if (m_overlay && !m_bookWaitNotice.isEmpty())
+            m_overlay->Withdraw(m_bookWaitNotice);
+        m_bookWaitNotice = notice;
+        if (!m_overlay)
+            m_overlay = new NoticeOverlay(this);
+        m_overlay->ShowNotice(notice, NoticeOverlay::Kind::Lasting);
+    }
+    Tmr_Espera_Livro.setInterval(longWait ? kBookSlowRetryMs : kBookRetryMs);
+    Tmr_Espera_Livro.start();
+}
+
+void TFrmPrincipal::StartWithBook(const BookCheck& check)
+{
+    // A missing, damaged or incomplete book would only show as failure texts in the pages:
+    // say what is wrong and where the book must be. Such a file is then only read, so nothing
+    // is ever written into it, and the reader's data of an older book file waits for a start
+    // with the book in place.
+    if (!check.ok()) {
+        m_bookProblem = check.message;
+        ShowInWindowNotice(kTituloAviso, check.message, true);
+        m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
+    } else {
+        // The reader's data of an older book file comes over before anything else is read.
+        Verifica_Atualizacao_DB(*m_cnx, st, *m_notices);
+    }
+
+    MontaInicioPesq(*m_cnx, st);
+    // The switches decide which icons a page offers: read before any page can be opened.
+    if (GetHabilita_MarcaTexto_Assunto(*m_cnx, st) == QLatin1String("Ok"))
+        ShowFeatureSwitches();
+
     // The general, analytic and liturgical indexes are built right after the brief index is
     // on screen (FinishStartUp), so the reader sees the first page sooner.
     m_startUpPending = true;
@@ -788,16 +855,10 @@ void TFrmPrincipal::StartUpSteps()
     LoadIndexPage(st.v_html_indice);
     st.v_exec_proc = false;
 
-    // The year of the Sunday readings today, for the liturgical index.
-    st.v_ano_lit_atual = AnoLiturgicoAtual(clock().Now().date());
-
-    Pnl_Filtro_Letra->setVisible(false);
-    Pnl_Filtro_Letra->setEnabled(false);
-    Line2->setVisible(false);
-
+    // The rest of what the switches shape follows a moment later.
     Tmr_Entra_Princ.start();
     // Every start with the book in place is counted.
-    if (!bookProblem)
+    if (check.ok())
         RegistraAcesso(QStringLiteral("RAA"), true);
     // Should the first page never finish loading, the rest is built anyway.
     QTimer::singleShot(1500, this, [this] { FinishStartUp(); });

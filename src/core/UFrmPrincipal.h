@@ -31,6 +31,7 @@ namespace fidario
 {
 
 class AccessRegistry;
+struct BookCheck;
 class FitLabel;
 class TFrmDetalhe;
 class NoticeOverlay;
@@ -98,6 +99,17 @@ public:
     // Builds what start-up leaves until the first page is on screen (the general index).
     // Runs by itself once that page has loaded; whatever needs those pages calls it first.
     void FinishStartUp();
+
+    // What is wrong with the book the start found (missing, damaged, incomplete, ...), as told
+    // to the reader; empty when the book is sound or while it is still waited for.
+    QString BookProblem() const { return m_bookProblem; }
+    // Another program holds the book: the start waits, checking again on Tmr_Espera_Livro.
+    bool WaitingForBook() const { return m_bookWaitSince.isValid(); }
+    // How often a book in use is looked at again: often at first, then, once the wait has gone
+    // on for kBookPatienceMs, at a slower pace.
+    static constexpr int kBookRetryMs = 300;
+    static constexpr int kBookSlowRetryMs = 2000;
+    static constexpr int kBookPatienceMs = 5000;
 
     SharedState st;
     Connections& cnx() { return *m_cnx; }
@@ -211,6 +223,7 @@ public:
     QTimer Tmr_Volta_Pra_Detalhe;
     QTimer Tmr_LoadAssunto;
     QTimer Timer_Fim_Cont_Leit;
+    QTimer Tmr_Espera_Livro;
 
     QPropertyAnimation* FA_Pnl_Ind = nullptr;
 
@@ -268,6 +281,10 @@ private:
     void ApplyTabSides(const QString& p_ind);
     void BuildSideMenu(QWidget* host);
     void StartUpSteps();
+    // The book is checked; a book in use is waited for, otherwise the start goes on with it.
+    void CheckBookAndStart();
+    void WaitForBook();
+    void StartWithBook(const BookCheck& check);
     void LoadIndexPage(const QString& page);
     // Where the side menu lies when shown: below the option buttons, so the menu button stays
     // within reach, and never wider than the window.
@@ -314,6 +331,9 @@ private:
     FitLabel* m_partnerLabelTop = nullptr;
     QWidget* m_recommendedSection = nullptr;
     QDateTime m_headerRestoredAt; // when the exit button last brought the header back
+    QString m_bookProblem;
+    QDateTime m_bookWaitSince; // when the wait for a book in use began; invalid otherwise
+    QString m_bookWaitNotice;  // the notice shown while waiting
     bool m_started = false;
     bool m_startUpRun = false;
     bool m_startUpPending = false;

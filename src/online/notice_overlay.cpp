@@ -155,6 +155,8 @@ void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
             });
         };
         box->setCursor(Qt::PointingHandCursor);
+    } else if (kind == Kind::Lasting) {
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
     } else {
         box->setAttribute(Qt::WA_TransparentForMouseEvents);
         e.timer = new QTimer(box);
@@ -175,12 +177,22 @@ void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
     Refresh();
 }
 
+void NoticeOverlay::Withdraw(const QString& text)
+{
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i)
+        if (m_entries.at(i).label->text() == text)
+            Remove(m_entries.at(i).box);
+    Refresh();
+}
+
 void NoticeOverlay::Remove(QFrame* box)
 {
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries.at(i).box == box) {
             m_entries.removeAt(i);
             box->hide();
+            // Out of the overlay and its layout at once; deleted once its own events are done.
+            box->setParent(nullptr);
             box->deleteLater();
             return;
         }

@@ -29,9 +29,10 @@ class NoticeOverlay : public QFrame
     Q_OBJECT
 public:
     enum class Kind {
-        Auto,   // a failure when the text reads like one (IsFailure)
-        Info,   // goes away by itself
-        Failure // stays until closed
+        Auto,    // a failure when the text reads like one (IsFailure)
+        Info,    // goes away by itself
+        Failure, // stays until closed
+        Lasting  // stays until the program withdraws it (a wait under way)
     };
     static constexpr int MaxNotices = 4;
 
@@ -39,6 +40,8 @@ public:
     explicit NoticeOverlay(QWidget* host);
 
     void ShowNotice(const QString& text, Kind kind = Kind::Auto);
+    // Takes the notice with this text away, whatever its kind.
+    void Withdraw(const QString& text);
     // Fixes how long an ordinary notice stays, whatever its length (0: by its length).
     void SetDisplayTime(int ms) { m_fixedDisplayMs = ms; }
 
@@ -65,7 +68,7 @@ private:
     struct Entry {
         QFrame* box = nullptr;
         QLabel* label = nullptr;
-        QTimer* timer = nullptr; // null for failures
+        QTimer* timer = nullptr; // null for failures and lasting notices
         bool failure = false;
     };
 

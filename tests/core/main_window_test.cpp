@@ -294,7 +294,8 @@ TEST_F(MainWindowTest, TimersHaveTheirNamesIntervalsAndModes)
     };
     const Row rows[] = {{"Tmr_Entra_Princ", 1000, true},     {"Tmr_Posiciona_Num", 777, false},
                         {"Tmr_Volta_Pra_Princ", 1000, true}, {"Tmr_Volta_Pra_Detalhe", 3000, true},
-                        {"Tmr_LoadAssunto", 2000, true},     {"Timer_Fim_Cont_Leit", 333, true}};
+                        {"Tmr_LoadAssunto", 2000, true},     {"Timer_Fim_Cont_Leit", 333, true},
+                        {"Tmr_Espera_Livro", 300, true}};
     for (const Row& r : rows) {
         auto* t = w->findChild<QTimer*>(QString::fromLatin1(r.name));
         ASSERT_NE(t, nullptr) << r.name;
@@ -355,7 +356,7 @@ TEST_F(MainWindowTest, AMissingOrEmptyBookIsSaidInTheWindow)
              ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
              f.write(QByteArray(8192, 'x'));
          },
-         QStringLiteral("está danificado ou não contém o livro"),
+         QStringLiteral("está danificado (file is not a database)."),
          QStringLiteral("Não foi possível conectar o banco de dados!")},
     };
     for (const Case& c : cases) {
@@ -499,8 +500,9 @@ TEST_F(MainWindowTest, AClickOutsideTheSideMenuClosesIt)
     ASSERT_TRUE(WaitFor([&] { return !w->Pnl_WB->isVisible(); }));
 
     // A click inside leaves it open, on a control or on a caption that takes no click.
+    const bool marks = w->Switch1->isChecked();
     press(w->Switch1);
-    EXPECT_TRUE(w->Switch1->isChecked());
+    EXPECT_NE(w->Switch1->isChecked(), marks);
     EXPECT_TRUE(w->SideMenuShown());
     for (FitLabel* l : w->MultiView1->findChildren<FitLabel*>())
         if (l->text() == QStringLiteral("Tamanho da letra") ||

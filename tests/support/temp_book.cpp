@@ -63,6 +63,37 @@ TempBook::TempBook(Size size)
     }
 }
 
+bool DamageMiddlePages(const QString& path)
+{
+    constexpr qint64 page = 4096;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 pages = f.size() / page;
+    if (pages < 6)
+        return false;
+    // A fixed pattern, so every run damages the same way.
+    quint32 x = 2463534242u;
+    QByteArray noise(static_cast<qsizetype>(page), Qt::Uninitialized);
+    for (qint64 p = pages / 3; p < 2 * pages / 3; ++p) {
+        for (char& c : noise) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = static_cast<char>(x & 0xff);
+        }
+        if (!f.seek(p * page) || f.write(noise) != noise.size())
+            return false;
+    }
+    return true;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void ExecSql(const QString& path, const QString& sql)
 {
     Database db;

@@ -35,4 +35,12 @@ QString QueryValue(const QString& path, const QString& sql);
 // Runs the demo-book generator; returns true on success.
 bool WriteDemoBook(const QString& path, bool small);
 
+// Overwrites the middle third of the database's pages with bytes that mean nothing, as a disk
+// that lost them would; the first pages, with the schema, stay readable. False when the file
+// could not be written.
+bool DamageMiddlePages(const QString& path);
+
+// A file's whole content (empty when it cannot be read); a test compares it before and after.
+QByteArray FileBytes(const QString& path);
+
 } // namespace fidario::test
