@@ -20,7 +20,7 @@ using namespace fidario;
 int main(int argc, char** argv)
 {
     // "--exit-after-start": quit as soon as the brief index has loaded (smoke tests and the
-    // start-up benchmark).
+    // start-up benchmark); the status is 1 when the book has a problem (said on stderr).
     bool exitAfterStart = false;
     // "--open-entry KEY": once the brief index has loaded, click the entry with that key, and
     // quit when its page has loaded in the reading screen, saying how long it took (the
@@ -71,13 +71,25 @@ int main(int argc, char** argv)
     w->StartUp();
 
     if (exitAfterStart) {
-        QObject::connect(w.get(), &TFrmPrincipal::indexPageLoaded, &app, [] {
-            std::puts("fidario: brief index loaded");
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, [] { QApplication::exit(0); });
+        // A start on a book that is missing, damaged or incomplete is no start: what the
+        // window says goes to stderr, and the status says it failed.
+        QObject::connect(w.get(), &TFrmPrincipal::indexPageLoaded, &app, [&w] {
+            const QString problem = w->BookProblem();
+            if (problem.isEmpty()) {
+                std::puts("fidario: brief index loaded");
+                std::fflush(stdout);
+            } else {
+                std::fprintf(stderr, "fidario: %s\n", problem.toUtf8().constData());
+                std::fflush(stderr);
+            }
+            QTimer::singleShot(0, qApp,
+                               [ok = problem.isEmpty()] { QApplication::exit(ok ? 0 : 1); });
         });
-        QTimer::singleShot(60000, &app, [] {
-            std::fputs("fidario: the brief index did not load within 60 s\n", stderr);
+        QTimer::singleShot(60000, &app, [&w] {
+            std::fputs("fidario: the brief index did not load within 60 s", stderr);
+            if (w->WaitingForBook())
+                std::fputs(": the book is in use by another program", stderr);
+            std::fputs("\n", stderr);
             QApplication::exit(1);
         });
     }

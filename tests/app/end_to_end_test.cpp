@@ -8,6 +8,7 @@
 #include "pages/content_page.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/fit_label.h"
+#include "support/book_lock.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
@@ -755,6 +756,75 @@ TEST(EndToEnd, TheProgramStartsOnTheDemoBookAndLoadsTheBriefIndex)
     for (const QString& pid : busesBefore)
         started.removeAll(pid);
     EXPECT_TRUE(started.isEmpty()) << started.join(QLatin1Char(' ')).toStdString();
+}
+
+// The program started for a smoke start in the book's working folder, with no session bus.
+void StartSmoke(QProcess& p, const TempBook& book)
+{
+    p.setWorkingDirectory(book.workDir());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FIDARIO_EXE), {QStringLiteral("--exit-after-start")});
+}
+
+// A smoke start on a book with a problem says it on stderr and fails, once the window has
+// started; the book is left as it was.
+TEST(EndToEnd, AProblemWithTheBookFailsTheSmokeStartAndSaysIt)
+{
+    const struct {
+        const char* what;
+        TempBook::Size size;
+        QString said;
+    } rows[] = {
+        {"no book", TempBook::None, QStringLiteral("O livro não foi encontrado.")},
+        {"a damaged book", TempBook::Small, QStringLiteral("está danificado")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempBook book(row.size);
+        ASSERT_TRUE(book.ok());
+        if (row.size != TempBook::None) {
+            ASSERT_TRUE(fidario::test::DamageMiddlePages(book.dbPath()));
+        }
+        const QByteArray before = fidario::test::FileBytes(book.dbPath());
+        QProcess p;
+        StartSmoke(p, book);
+        ASSERT_TRUE(p.waitForFinished(90000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("fidario: ")));
+        EXPECT_TRUE(err.contains(row.said)) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("O arquivo do livro deve estar em ") +
+                                 QDir::toNativeSeparators(book.dbPath())))
+            << err.toStdString();
+        EXPECT_FALSE(p.readAllStandardOutput().contains("brief index loaded"));
+        EXPECT_EQ(fidario::test::FileBytes(book.dbPath()), before);
+        EXPECT_FALSE(QFile::exists(book.dbPath() + QStringLiteral("-journal")));
+    }
+}
+
+// Another program inside a write transaction: the program waits for the book instead of
+// losing the count of its start, and starts as usual once the book is let go.
+TEST(EndToEnd, ABookInUseHoldsTheStartUntilItIsLetGo)
+{
+    TempBook book(TempBook::Small);
+    ASSERT_TRUE(book.ok());
+    fidario::test::BookLock lock(book.dbPath(), fidario::test::BookLock::Immediate);
+    QProcess p;
+    StartSmoke(p, book);
+    // Held longer than the engine would wait for a lock by itself: the start does not end,
+    // whichever way, and its count is not given up.
+    EXPECT_FALSE(p.waitForFinished(6000));
+    lock.Release();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().contains("fidario: brief index loaded"));
+    EXPECT_EQ(fidario::test::QueryValue(
+                  book.dbPath(),
+                  QStringLiteral("SELECT CNF_Q AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3")),
+              QStringLiteral("1"));
 }
 
 } // namespace
