@@ -1,11 +1,17 @@
-// Opening and closing the book's database, and one full read of the paragraph view.
+// Opening and closing the book's database, one full read of the paragraph view, and the look
+// the start takes at the book: the engine's quick check alone, and the whole check (quick
+// check, the tables, views and columns the program uses, the write-lock probe).
 
 #include "bench_book.h"
+#include "core/book_file.h"
 #include "core/connections.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <string>
 
 using namespace fidario;
 
@@ -55,6 +61,56 @@ void BM_ReadWholeParagraphView(benchmark::State& s)
         s.SkipWithError("the database reported an error");
 }
 BENCHMARK(BM_ReadWholeParagraphView)->Unit(benchmark::kMillisecond);
+
+void BM_QuickCheck(benchmark::State& s)
+{
+    Fixture f;
+    if (!f.ok) {
+        s.SkipWithError("no demo book");
+        return;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(f.state.v_const_bd.toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        s.SkipWithError("the book does not open");
+        return;
+    }
+    bool sound = true;
+    for (auto _ : s) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
+        sound = sqlite3_step(st) == SQLITE_ROW &&
+                std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
+        sqlite3_finalize(st);
+    }
+    int pages = 0;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr);
+    if (sqlite3_step(st) == SQLITE_ROW)
+        pages = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    s.counters["pages"] = pages;
+    if (!sound)
+        s.SkipWithError("the quick check did not answer ok");
+}
+BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond);
+
+void BM_StartBookCheck(benchmark::State& s)
+{
+    Fixture f;
+    if (!f.ok) {
+        s.SkipWithError("no demo book");
+        return;
+    }
+    bool ok = true;
+    for (auto _ : s)
+        ok = CheckBookFile(f.state.v_const_bd).ok();
+    if (!ok)
+        s.SkipWithError("the demo book did not pass the check");
+}
+BENCHMARK(BM_StartBookCheck)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
