@@ -787,7 +787,7 @@ TEST(EndToEnd, AProblemWithTheBookFailsTheSmokeStartAndSaysIt)
         if (row.size != TempBook::None) {
             ASSERT_TRUE(fidario::test::DamageMiddlePages(book.dbPath()));
         }
-        const QByteArray before = fidario::test::FileBytes(book.dbPath());
+        const QString before = fidario::test::FileDigest(book.dbPath());
         QProcess p;
         StartSmoke(p, book);
         ASSERT_TRUE(p.waitForFinished(90000));
@@ -800,7 +800,7 @@ TEST(EndToEnd, AProblemWithTheBookFailsTheSmokeStartAndSaysIt)
                                  QDir::toNativeSeparators(book.dbPath())))
             << err.toStdString();
         EXPECT_FALSE(p.readAllStandardOutput().contains("brief index loaded"));
-        EXPECT_EQ(fidario::test::FileBytes(book.dbPath()), before);
+        EXPECT_EQ(fidario::test::FileDigest(book.dbPath()), before);
         EXPECT_FALSE(QFile::exists(book.dbPath() + QStringLiteral("-journal")));
     }
 }

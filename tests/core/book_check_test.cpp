@@ -3,6 +3,7 @@
 #include "core/book_file.h"
 #include "core/database.h"
 #include "support/book_lock.h"
+#include "support/qt_print.h"
 #include "support/temp_book.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ using namespace fidario;
 using fidario::test::BookLock;
 using fidario::test::DamageMiddlePages;
 using fidario::test::ExecSql;
-using fidario::test::FileBytes;
+using fidario::test::FileDigest;
 using fidario::test::QueryValue;
 using fidario::test::TempBook;
 using Outcome = BookCheck::Outcome;
@@ -25,13 +26,10 @@ using Outcome = BookCheck::Outcome;
 namespace
 {
 
-// Every file of the book's folder with its content: the book and any journal beside it.
-QMap<QString, QByteArray> Folder(const TempBook& book)
+// Every file of the book's folder with its digest: the book and any journal beside it.
+QMap<QString, QString> Folder(const TempBook& book)
 {
-    QMap<QString, QByteArray> files;
-    for (const QString& name : QDir(book.dbDir()).entryList(QDir::Files))
-        files.insert(name, FileBytes(book.dbDir() + QLatin1Char('/') + name));
-    return files;
+    return fidario::test::FolderDigests(book.dbDir());
 }
 
 TEST(BookCheck, TheDemoBooksPassAndAreLeftAsTheyWere)
@@ -193,7 +191,7 @@ TEST(BookCheck, AJournalLeftHalfWayIsRolledBackNotCalledDamaged)
 {
     TempBook book;
     ASSERT_TRUE(book.ok());
-    const QByteArray before = FileBytes(book.dbPath());
+    const QString before = FileDigest(book.dbPath());
     QProcess writer;
     writer.start(QStringLiteral("sqlite3"), {book.dbPath()});
     ASSERT_TRUE(writer.waitForStarted()) << "the sqlite3 command-line program is missing";
@@ -207,7 +205,7 @@ TEST(BookCheck, AJournalLeftHalfWayIsRolledBackNotCalledDamaged)
     ASSERT_TRUE(writer.readAllStandardOutput().contains("written"));
     writer.kill();
     ASSERT_TRUE(writer.waitForFinished());
-    ASSERT_NE(FileBytes(book.dbPath()), before) << "the writer's changes never reached the book";
+    ASSERT_NE(FileDigest(book.dbPath()), before) << "the writer's changes never reached the book";
     ASSERT_TRUE(QFile::exists(book.dbPath() + QStringLiteral("-journal")));
 
     const BookCheck check = CheckBookFile(book.dbPath());

@@ -9,6 +9,7 @@
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/gap_meter.h"
+#include "support/qt_print.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 
@@ -29,7 +30,6 @@ using namespace fidario;
 using fidario::test::BookLock;
 using fidario::test::FakeClock;
 using fidario::test::FakeHtmlView;
-using fidario::test::FileBytes;
 using fidario::test::GapMeter;
 using fidario::test::QueryValue;
 using fidario::test::TempBook;
@@ -98,14 +98,8 @@ protected:
                           QStringLiteral("SELECT %1 AS V FROM QLX_TB_CONF WHERE CNF_CODIGO = 3")
                               .arg(QLatin1String(column)));
     }
-    // Every file of the book's folder with its content: the book and any journal beside it.
-    QMap<QString, QByteArray> folder() const
-    {
-        QMap<QString, QByteArray> files;
-        for (const QString& name : QDir(book->dbDir()).entryList(QDir::Files))
-            files.insert(name, FileBytes(book->dbDir() + QLatin1Char('/') + name));
-        return files;
-    }
+    // Every file of the book's folder with its digest: the book and any journal beside it.
+    QMap<QString, QString> folder() const { return fidario::test::FolderDigests(book->dbDir()); }
     QString addFavorite(int number)
     {
         return InsereFav(w->cnx(), w->st, QString(), QString::number(number), QStringLiteral("FAV"),

@@ -7,6 +7,7 @@
 #include "support/fakes.h"
 #include "support/gap_meter.h"
 #include "support/python_peer.h"
+#include "support/qt_print.h"
 #include "support/wait.h"
 
 #include <QDir>
@@ -23,18 +24,6 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-
-// Readable failures: texts and bytes as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QByteArray& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-QT_END_NAMESPACE
 
 namespace fidario::test
 {

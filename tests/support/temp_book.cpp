@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,10 +89,24 @@ bool DamageMiddlePages(const QString& path)
     return true;
 }
 
-QByteArray FileBytes(const QString& path)
+QString FileDigest(const QString& path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("missing");
+    const QByteArray bytes = f.readAll();
+    return QStringLiteral("%1 bytes, SHA-1 ")
+        .arg(bytes.size())
+        .append(
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+}
+
+QMap<QString, QString> FolderDigests(const QString& dir)
+{
+    QMap<QString, QString> files;
+    for (const QString& name : QDir(dir).entryList(QDir::Files))
+        files.insert(name, FileDigest(dir + QLatin1Char('/') + name));
+    return files;
 }
 
 void ExecSql(const QString& path, const QString& sql)

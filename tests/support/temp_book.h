@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -40,7 +41,11 @@ bool WriteDemoBook(const QString& path, bool small);
 // could not be written.
 bool DamageMiddlePages(const QString& path);
 
-// A file's whole content (empty when it cannot be read); a test compares it before and after.
-QByteArray FileBytes(const QString& path);
+// A file's size and SHA-1 ("missing" when it cannot be read): what a test compares before and
+// after to know the file was not changed by a single byte.
+QString FileDigest(const QString& path);
+
+// The digest of every file in a folder, by name: a book and any journal beside it.
+QMap<QString, QString> FolderDigests(const QString& dir);
 
 } // namespace fidario::test
