@@ -1068,7 +1068,10 @@ TEST_F(DetailScreenTest, WithoutADesktopServiceNoticesShowOnTheReadingScreen)
                   auto* overlay = s.findChild<NoticeOverlay*>();
                   ASSERT_NE(overlay, nullptr);
                   EXPECT_TRUE(overlay->isVisible());
-                  EXPECT_EQ(overlay->text(), QStringLiteral("\"Número 2\" incluído em Favoritos"));
+                  // The demo book has subjects on, and the switches are read before any
+                  // page opens: a favorite made without subjects says so.
+                  EXPECT_EQ(overlay->text(),
+                            QStringLiteral("\"Número 2\" incluído em Favoritos (sem assunto)"));
               });
 }
 
