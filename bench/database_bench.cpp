@@ -62,6 +62,9 @@ void BM_ReadWholeParagraphView(benchmark::State& s)
 }
 BENCHMARK(BM_ReadWholeParagraphView)->Unit(benchmark::kMillisecond);
 
+// The engine's quick check as a start runs it: a fresh read-only connection each time (the
+// pages come from the system's file cache, never from the connection's own), the pages read
+// one by one (argument 0) or through the file's memory map (1, as the start's check does).
 void BM_QuickCheck(benchmark::State& s)
 {
     Fixture f;
@@ -69,33 +72,31 @@ void BM_QuickCheck(benchmark::State& s)
         s.SkipWithError("no demo book");
         return;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(f.state.v_const_bd.toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        s.SkipWithError("the book does not open");
-        return;
-    }
+    const QByteArray path = f.state.v_const_bd.toUtf8();
+    const bool mapped = s.range(0) == 1;
     bool sound = true;
+    int pages = 0;
     for (auto _ : s) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (mapped)
+            sqlite3_exec(db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
         sound = sqlite3_step(st) == SQLITE_ROW &&
                 std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) == "ok";
         sqlite3_finalize(st);
+        sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            pages = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
-    int pages = 0;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW)
-        pages = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     s.counters["pages"] = pages;
     if (!sound)
         s.SkipWithError("the quick check did not answer ok");
 }
-BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StartBookCheck(benchmark::State& s)
 {
