@@ -857,9 +857,9 @@ void TFrmPrincipal::StartWithBook(const BookCheck& check)
 
     // The rest of what the switches shape follows a moment later.
     Tmr_Entra_Princ.start();
-    // Every start with the book in place is counted.
-    if (check.ok())
-        RegistraAcesso(QStringLiteral("RAA"), true);
+    // Every start with the book in place is counted, once the first page is on screen: the
+    // count waits for the disk, the reader need not.
+    m_startCountPending = check.ok();
     // Should the first page never finish loading, the rest is built anyway.
     QTimer::singleShot(1500, this, [this] { FinishStartUp(); });
 }
@@ -870,10 +870,19 @@ void TFrmPrincipal::FinishStartUp()
         return;
     m_startUpPending = false;
     guarded(QStringLiteral("Erro[P13]: "), [this] {
+        CountStart();
         st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
         st.v_html_indice_analitico = Indice_Analitico(*m_cnx, st, QString());
         st.v_html_indice_liturgico = Indice_Liturgico(*m_cnx, st, st.v_ano_lit_atual);
     });
+}
+
+void TFrmPrincipal::CountStart()
+{
+    if (!m_startCountPending)
+        return;
+    m_startCountPending = false;
+    RegistraAcesso(QStringLiteral("RAA"), true);
 }
 
 void TFrmPrincipal::LoadIndexPage(const QString& page)
@@ -1311,8 +1320,10 @@ void TFrmPrincipal::Ajusta_Habilita_CadAssunto_MarcaTexto()
 
 void TFrmPrincipal::closeEvent(QCloseEvent* event)
 {
-    // Marked readings left behind are recalled by a desktop notification.
     guarded(QStringLiteral("Erro[P13]: "), [this] {
+        // A start closed before its first page showed still counts.
+        CountStart();
+        // Marked readings left behind are recalled by a desktop notification.
         if (st.v_hab_marca_texto == QLatin1String("1"))
             VerificaMarcaTexto(*m_cnx, st, *m_notices, m_notifier, QStringLiteral("N"));
     });

@@ -285,6 +285,8 @@ private:
     void CheckBookAndStart();
     void WaitForBook();
     void StartWithBook(const BookCheck& check);
+    // Counts this start in the book, once.
+    void CountStart();
     void LoadIndexPage(const QString& page);
     // Where the side menu lies when shown: below the option buttons, so the menu button stays
     // within reach, and never wider than the window.
@@ -337,6 +339,7 @@ private:
     bool m_started = false;
     bool m_startUpRun = false;
     bool m_startUpPending = false;
+    bool m_startCountPending = false;
     bool m_filterPending = false;
     QWidget* m_cadRow = nullptr;
 };

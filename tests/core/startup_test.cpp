@@ -246,7 +246,33 @@ TEST_F(WindowStart, ALongWaitIsToldAndTheBookLookedAtLessOften)
     ASSERT_TRUE(
         WaitFor([&] { return index->pages.size() == 1; }, TFrmPrincipal::kBookSlowRetryMs + 1000));
     EXPECT_TRUE(notices().isEmpty()) << notices().join('|').toStdString();
+    index->finishLoad();
+    ASSERT_TRUE(WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }, 3000));
     EXPECT_EQ(config("CNF_Q"), QStringLiteral("1"));
+}
+
+// Each start with the book in place is counted once: after its first page is on screen, or
+// when the window closes before that.
+TEST_F(WindowStart, AStartIsCountedOnceWhenItsFirstPageShowsOrItCloses)
+{
+    for (const bool pageShown : {true, false}) {
+        SCOPED_TRACE(pageShown ? "first page shown" : "closed before");
+        w.reset();
+        index = nullptr;
+        SetUp();
+        create();
+        w->StartUp();
+        w->show();
+        if (pageShown) {
+            index->finishLoad();
+            ASSERT_TRUE(WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }, 3000));
+        }
+        w->close();
+        EXPECT_EQ(config("CNF_Q"), QStringLiteral("1"));
+        // What start-up leaves for later comes by itself, and counts nothing again.
+        ASSERT_TRUE(WaitFor([&] { return !w->st.v_html_indice_geral.isEmpty(); }, 3000));
+        EXPECT_EQ(config("CNF_Q"), QStringLiteral("1"));
+    }
 }
 
 // The switches decide the icons of a page: they are read before the first page can be opened,
