@@ -64,7 +64,7 @@ BENCHMARK(BM_ReadWholeParagraphView)->Unit(benchmark::kMillisecond);
 
 // The engine's quick check as a start runs it: a fresh read-only connection each time (the
 // pages come from the system's file cache, never from the connection's own), the pages read
-// one by one (argument 0) or through the file's memory map (1, as the start's check does).
+// one by one (argument 0, as the start's check does) or through the file's memory map (1).
 void BM_QuickCheck(benchmark::State& s)
 {
     Fixture f;

@@ -131,10 +131,9 @@ ReadResult ReadCheck(const QString& path)
     int rc = h.Open(path, SQLITE_OPEN_READONLY);
     QString error;
     QStringList rows;
-    // The quick check reads every page: through the file's memory map it costs about a third
-    // of what reading the pages one by one does.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(h.db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    // The pages are read one by one, not through a memory map: a map would be quicker (7 ms
+    // against 19 on the full book), but a file another program cuts short while it is read
+    // would end the program instead of failing the check.
     if (rc == SQLITE_OK)
         rc = Rows(h,
                   "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'view') AND "
