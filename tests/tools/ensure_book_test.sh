@@ -42,5 +42,18 @@ out="$("$ensure" "$demo")" || fail "damaged: exit status $?"
 [ -f db/qlx_2000.db.bak.2 ] || fail "damaged: not kept as .bak.2"
 ls db/.qlx_2000.db.new.* >/dev/null 2>&1 && fail "a temporary file was left behind"
 
+# A book another program holds is still a book: left alone, not moved aside.
+sum="$(md5sum < db/qlx_2000.db)"
+coproc HOLDER { sqlite3 db/qlx_2000.db; }
+echo "BEGIN EXCLUSIVE; SELECT COUNT(*) FROM QLX_TB_FAVORITOS;" >&"${HOLDER[1]}"
+read -r -t 10 _ <&"${HOLDER[0]}" || fail "locked: the holder did not take its lock"
+out="$("$ensure" "$demo")" || fail "locked: exit status $?"
+[[ "$out" == *"in use by another program"* ]] || fail "locked: said '$out'"
+[ -f db/qlx_2000.db.bak.3 ] && fail "locked: the book was moved aside"
+echo "ROLLBACK;" >&"${HOLDER[1]}"
+exec {HOLDER[1]}>&-
+wait "$HOLDER_PID"
+[ "$sum" = "$(md5sum < db/qlx_2000.db)" ] || fail "locked: the book changed"
+
 [ "$failures" -eq 0 ] && echo "ensure-book: all cases passed"
 exit "$failures"
