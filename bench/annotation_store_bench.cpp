@@ -4,7 +4,7 @@
 #include "annotations/annotation_store.h"
 #include "bench_book.h"
 #include "core/database.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 
 #include <benchmark/benchmark.h>
 

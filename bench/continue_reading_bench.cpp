@@ -10,7 +10,7 @@
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "core/database.h"
 #include "pages/page_icons.h"
 #include "real_window.h"

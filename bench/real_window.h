@@ -5,7 +5,7 @@
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 
 #include <cstdio>
 #include <functional>

@@ -8,7 +8,7 @@
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "pages/page_icons.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"

@@ -7,7 +7,7 @@
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"
 

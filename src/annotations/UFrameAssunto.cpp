@@ -1,8 +1,8 @@
 #include "annotations/UFrameAssunto.h"
 
 #include "annotations/annotation_store.h"
-#include "core/UFrmPrincipal.h"
-#include "screens/ui_helpers.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "widgets/ui_helpers.h"
 
 #include <QGridLayout>
 #include <QLabel>

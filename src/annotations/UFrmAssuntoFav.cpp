@@ -1,9 +1,9 @@
 #include "annotations/UFrmAssuntoFav.h"
 
 #include "annotations/subject_store.h"
-#include "core/UFrmPrincipal.h"
-#include "screens/fit_label.h"
-#include "screens/ui_helpers.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 
 #include <QAction>
 #include <QFrame>

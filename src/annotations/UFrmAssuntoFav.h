@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/ui_helpers.h"
+#include "widgets/ui_helpers.h"
 
 #include <QDialog>
 #include <QList>

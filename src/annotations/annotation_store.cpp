@@ -5,7 +5,7 @@
 #include "core/shared_state.h"
 #include "core/stored_values.h"
 #include "online/notifications.h"
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <QObject>
 #include <QVariant>

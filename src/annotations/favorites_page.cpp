@@ -5,9 +5,9 @@
 #include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "pages/page_icons.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 #include "search/search.h"
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <QHash>
 #include <QStringList>

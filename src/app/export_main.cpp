@@ -11,7 +11,7 @@
 #include "pages/index_pages.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 #include "search/search.h"
 
 #include <QCoreApplication>

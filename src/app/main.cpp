@@ -1,6 +1,6 @@
 #include "app/dbus_notifier.h"
 #include "app/webengine_html_view.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "pages/page_icons.h"
 #include "screens/UFrmDetalhe.h"
 

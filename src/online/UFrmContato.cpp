@@ -1,8 +1,8 @@
 #include "online/UFrmContato.h"
 
-#include "core/UFrmPrincipal.h"
-#include "screens/fit_label.h"
-#include "screens/ui_helpers.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 
 #include <QAction>
 #include <QEvent>

@@ -2,7 +2,7 @@
 
 #include "online/mail_sender.h"
 
-#include "screens/ui_helpers.h"
+#include "widgets/ui_helpers.h"
 
 #include <QDialog>
 #include <QList>

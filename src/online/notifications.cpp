@@ -1,6 +1,6 @@
 #include "online/notifications.h"
 
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <exception>
 #include <stdexcept>

@@ -5,8 +5,8 @@
 #include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "pages/page_icons.h"
-#include "screens/link_protocol.h"
-#include "search/text_normalisation.h"
+#include "pages/link_protocol.h"
+#include "core/text_normalisation.h"
 
 #include <QVariant>
 

@@ -3,8 +3,8 @@
 #include "core/connections.h"
 #include "core/shared_state.h"
 #include "pages/page_frame.h"
-#include "screens/link_protocol.h"
-#include "search/text_normalisation.h"
+#include "pages/link_protocol.h"
+#include "core/text_normalisation.h"
 
 #include <QVariant>
 

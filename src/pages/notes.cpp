@@ -4,7 +4,7 @@
 #include "core/ports.h"
 #include "core/shared_state.h"
 #include "pages/page_frame.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 
 #include <stdexcept>
 

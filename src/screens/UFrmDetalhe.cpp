@@ -7,16 +7,16 @@
 
 #include "annotations/annotation_store.h"
 #include "annotations/favorites_page.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "core/view_recovery.h"
 #include "online/sharing.h"
 #include "pages/content_page.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "pages/page_parts.h"
-#include "screens/fit_label.h"
-#include "screens/link_protocol.h"
-#include "screens/ui_helpers.h"
+#include "widgets/fit_label.h"
+#include "pages/link_protocol.h"
+#include "widgets/ui_helpers.h"
 #include "search/search.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "annotations/favorites_page.h"
 #include "core/html_view.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 
 #include <QDialog>
 #include <QList>

@@ -3,11 +3,11 @@
 
 #include "annotations/UFrmAssuntoFav.h"
 #include "annotations/favorites_page.h"
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "online/UFrmContato.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
-#include "screens/fit_label.h"
+#include "widgets/fit_label.h"
 #include "search/search.h"
 
 #include <QFrame>

@@ -2,9 +2,9 @@
 // and deleting subjects, its panels, text size and the way back.
 
 #include "annotations/UFrmAssuntoFav.h"
-#include "core/UFrmPrincipal.h"
-#include "screens/fit_label.h"
-#include "screens/ui_helpers.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/screen_window.h"

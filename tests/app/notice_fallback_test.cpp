@@ -1,5 +1,5 @@
 #include "app/dbus_notifier.h"
-#include "online/notice_overlay.h"
+#include "widgets/notice_overlay.h"
 #include "online/notifications.h"
 #include "support/fakes.h"
 #include "support/wait.h"

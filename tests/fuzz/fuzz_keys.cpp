@@ -3,8 +3,8 @@
 // matters only where the markers stand.
 
 #include "fuzz_support.h"
-#include "screens/link_protocol.h"
-#include "search/text_normalisation.h"
+#include "pages/link_protocol.h"
+#include "core/text_normalisation.h"
 
 #include <array>
 

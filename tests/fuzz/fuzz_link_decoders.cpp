@@ -4,9 +4,9 @@
 // read back, in both delivered forms.
 
 #include "fuzz_support.h"
-#include "screens/link_delivery.h"
-#include "screens/link_protocol.h"
-#include "search/text_normalisation.h"
+#include "pages/link_delivery.h"
+#include "pages/link_protocol.h"
+#include "core/text_normalisation.h"
 
 #include <QUrl>
 

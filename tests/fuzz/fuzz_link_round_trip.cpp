@@ -7,10 +7,10 @@
 // of those.
 
 #include "fuzz_support.h"
-#include "screens/link_delivery.h"
-#include "screens/link_protocol.h"
+#include "pages/link_delivery.h"
+#include "pages/link_protocol.h"
 #include "search/search.h"
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -5,7 +5,7 @@
 
 #include "fuzz_support.h"
 #include "search/search.h"
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <algorithm>
 #include <vector>

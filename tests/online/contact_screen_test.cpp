@@ -1,10 +1,10 @@
 // The contact form as the reader meets it from the side menu: its checks, the mail going out
 // while the form stays usable, the outcome, and the way back.
 
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "online/UFrmContato.h"
-#include "screens/fit_label.h"
-#include "screens/ui_helpers.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 #include "smtp_peer.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"

@@ -2,7 +2,7 @@
 #include "core/shared_state.h"
 #include "pages/content_page.h"
 #include "pages/page_frame.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
 #include "support/page_text.h"

@@ -3,18 +3,18 @@
 
 #include "annotations/UFrameAssunto.h"
 #include "annotations/UFrmAssuntoFav.h"
-#include "core/UFrmPrincipal.h"
 #include "core/database.h"
-#include "link_delivery.h"
-#include "online/notice_overlay.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "pages/link_delivery.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
-#include "screens/fit_label.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
+#include "widgets/fit_label.h"
+#include "widgets/notice_overlay.h"
 
 #include <QAction>
 #include <QApplication>

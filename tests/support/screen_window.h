@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"

@@ -1,7 +1,7 @@
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 
 #include "link_delivery.h"
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

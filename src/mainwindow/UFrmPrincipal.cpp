@@ -1,4 +1,4 @@
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 
 #include "core/backup.h"
 #include "core/book_file.h"
@@ -9,13 +9,13 @@
 #include "annotations/feature_switches.h"
 #include "online/access_counter.h"
 #include "online/access_registry.h"
-#include "online/notice_overlay.h"
+#include "widgets/notice_overlay.h"
 #include "online/notifications.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
-#include "screens/fit_label.h"
-#include "screens/ui_helpers.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 
 #include <QAbstractButton>
 #include <QAction>

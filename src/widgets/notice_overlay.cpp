@@ -1,4 +1,4 @@
-#include "online/notice_overlay.h"
+#include "widgets/notice_overlay.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "app/webengine_html_view.h"
 #include "support/wait.h"
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 
 #include <QApplication>
 #include <QCoreApplication>

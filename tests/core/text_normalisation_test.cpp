@@ -1,4 +1,4 @@
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

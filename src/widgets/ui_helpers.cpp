@@ -1,8 +1,8 @@
-#include "screens/ui_helpers.h"
+#include "widgets/ui_helpers.h"
 
-#include "core/UFrmPrincipal.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "core/html_view.h"
-#include "screens/fit_label.h"
+#include "widgets/fit_label.h"
 
 #include <QDialog>
 #include <QFrame>

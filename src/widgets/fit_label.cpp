@@ -1,4 +1,4 @@
-#include "screens/fit_label.h"
+#include "widgets/fit_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>

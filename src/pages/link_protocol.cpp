@@ -1,6 +1,6 @@
-#include "screens/link_protocol.h"
+#include "pages/link_protocol.h"
 
-#include "search/text_normalisation.h"
+#include "core/text_normalisation.h"
 
 #include <QByteArray>
 

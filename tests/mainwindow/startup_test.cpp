@@ -2,8 +2,8 @@
 // another program; the switches read before a page can be opened; the website that does not
 // answer.
 #include "annotations/annotation_store.h"
-#include "core/UFrmPrincipal.h"
-#include "online/notice_overlay.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "widgets/notice_overlay.h"
 #include "screens/UFrmDetalhe.h"
 #include "support/book_lock.h"
 #include "support/fake_html_view.h"
