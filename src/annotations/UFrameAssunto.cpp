@@ -1,7 +1,7 @@
 #include "annotations/UFrameAssunto.h"
 
 #include "annotations/annotation_store.h"
-#include "mainwindow/UFrmPrincipal.h"
+#include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
 
 #include <QGridLayout>
@@ -23,7 +23,7 @@ QString What(const std::exception& e)
 
 } // namespace
 
-TFrameAssunto::TFrameAssunto(TFrmPrincipal& main, QWidget* parent) : QFrame(parent), m_main(main)
+TFrameAssunto::TFrameAssunto(ScreenHost& host, QWidget* parent) : QFrame(parent), m_host(host)
 {
     setMinimumSize(320, 51);
     auto* outer = new QGridLayout(this);
@@ -39,7 +39,7 @@ TFrameAssunto::TFrameAssunto(TFrmPrincipal& main, QWidget* parent) : QFrame(pare
     // The reader's own words: shown as typed, never read as markup.
     Lbl_Descricao->setTextFormat(Qt::PlainText);
     Lbl_Descricao->setObjectName(QStringLiteral("Lbl_Descricao"));
-    setFontSize(Lbl_Descricao, 19 + main.st.v_tam_letra);
+    setFontSize(Lbl_Descricao, 19 + host.State().v_tam_letra);
     grid->addWidget(Lbl_Descricao, 0, 0);
     grid->setColumnStretch(0, 1);
     Image1 = iconButton(QStringLiteral("Image1"), QStringLiteral("check_vazio"),
@@ -105,29 +105,29 @@ void TFrameAssunto::Marca()
 {
     try {
         const SubjectRowData row = Data();
-        const QString& type = m_main.st.v_frm_Tp_det_ac_click;
+        const QString& type = m_host.State().v_frm_Tp_det_ac_click;
         QString message;
-        if (Verifica_Se_Ja_Tem_URL_Desse_Numero(m_main.cnx(), m_main.notices(), row.url, row.number,
+        if (Verifica_Se_Ja_Tem_URL_Desse_Numero(m_host.cnx(), m_host.notices(), row.url, row.number,
                                                 row.kind)) {
-            message = AtualizaAssunto(m_main.cnx(), m_main.st, m_main.notices(), m_main.Notifier(),
-                                      row, type, QStringLiteral("I"), row.kind);
+            message = AtualizaAssunto(m_host.cnx(), m_host.State(), m_host.notices(),
+                                      m_host.Notifier(), row, type, QStringLiteral("I"), row.kind);
         } else {
             // The subject needs its favorite or mark.
             const QString result =
-                InsereFav(m_main.cnx(), m_main.st, row.url, row.number, type, row.kind);
+                InsereFav(m_host.cnx(), m_host.State(), row.url, row.number, type, row.kind);
             if (result != QLatin1String("Ok")) {
-                m_main.Toast(result, 3);
+                m_host.Toast(result, 3);
                 return;
             }
-            message = AtualizaAssunto(m_main.cnx(), m_main.st, m_main.notices(), m_main.Notifier(),
-                                      row, type, QStringLiteral("I"), row.kind);
+            message = AtualizaAssunto(m_host.cnx(), m_host.State(), m_host.notices(),
+                                      m_host.Notifier(), row, type, QStringLiteral("I"), row.kind);
         }
         if (!message.startsWith(QLatin1String("Erro"))) {
             SetTicked(true);
-            Habilita_Op_RetiraFav(m_main.fActiveForm.data(), m_main.notices());
+            Habilita_Op_RetiraFav(m_host.ActiveScreen(), m_host.notices());
         }
     } catch (const std::exception& e) {
-        m_main.Toast(QStringLiteral("Erro (Marca-In): ") + What(e), 3);
+        m_host.Toast(QStringLiteral("Erro (Marca-In): ") + What(e), 3);
     }
 }
 
@@ -136,12 +136,12 @@ void TFrameAssunto::Desmarca()
     try {
         const SubjectRowData row = Data();
         const QString message =
-            AtualizaAssunto(m_main.cnx(), m_main.st, m_main.notices(), m_main.Notifier(), row,
-                            m_main.st.v_frm_Tp_det_ac_click, QStringLiteral("D"), row.kind);
+            AtualizaAssunto(m_host.cnx(), m_host.State(), m_host.notices(), m_host.Notifier(), row,
+                            m_host.State().v_frm_Tp_det_ac_click, QStringLiteral("D"), row.kind);
         if (!message.startsWith(QLatin1String("Erro")))
             SetTicked(false);
     } catch (const std::exception& e) {
-        m_main.Toast(QStringLiteral("Erro (Desmarca-in): ") + What(e), 3);
+        m_host.Toast(QStringLiteral("Erro (Desmarca-in): ") + What(e), 3);
     }
 }
 
@@ -150,9 +150,9 @@ void TFrameAssunto::Image1Click()
     try {
         Marca();
     } catch (const std::exception& e) {
-        m_main.Toast(QStringLiteral("Erro [Marca]: ") + What(e), 3);
+        m_host.Toast(QStringLiteral("Erro [Marca]: ") + What(e), 3);
     } catch (...) {
-        m_main.Toast(QStringLiteral("Erro [Marca]: erro desconhecido"), 3);
+        m_host.Toast(QStringLiteral("Erro [Marca]: erro desconhecido"), 3);
     }
 }
 
@@ -161,9 +161,9 @@ void TFrameAssunto::Image2Click()
     try {
         Desmarca();
     } catch (const std::exception& e) {
-        m_main.Toast(QStringLiteral("Erro [Desmarca]: ") + What(e), 3);
+        m_host.Toast(QStringLiteral("Erro [Desmarca]: ") + What(e), 3);
     } catch (...) {
-        m_main.Toast(QStringLiteral("Erro [Desmarca]: erro desconhecido"), 3);
+        m_host.Toast(QStringLiteral("Erro [Desmarca]: erro desconhecido"), 3);
     }
 }
 

@@ -10,7 +10,7 @@ class QToolButton;
 namespace fidario
 {
 
-class TFrmPrincipal;
+class ScreenHost;
 
 // One subject in the subject list of a paragraph: a card with the subject's description and a
 // check. The empty check attaches the subject to the paragraph's favorite or text mark (making
@@ -21,7 +21,7 @@ class TFrameAssunto : public QFrame
 {
     Q_OBJECT
 public:
-    explicit TFrameAssunto(TFrmPrincipal& main, QWidget* parent = nullptr);
+    explicit TFrameAssunto(ScreenHost& host, QWidget* parent = nullptr);
 
     // Fills the description and the hidden labels.
     void SetData(const SubjectRowData& data);
@@ -47,7 +47,7 @@ public:
     QLabel* Lbl_Ind = nullptr;
 
 private:
-    TFrmPrincipal& m_main;
+    ScreenHost& m_host;
 };
 
 } // namespace fidario

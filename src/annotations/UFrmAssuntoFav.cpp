@@ -1,8 +1,8 @@
 #include "annotations/UFrmAssuntoFav.h"
 
 #include "annotations/subject_store.h"
-#include "mainwindow/UFrmPrincipal.h"
 #include "widgets/fit_label.h"
+#include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
 
 #include <QAction>
@@ -44,10 +44,10 @@ QLabel* label(const QString& name, const QString& text, int size)
 
 } // namespace
 
-TFrmAssuntoFav::TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* parent)
-    : QDialog(parent), m_main(main), m_openForm(openForm)
+TFrmAssuntoFav::TFrmAssuntoFav(ScreenHost& host, bool openForm, QWidget* parent)
+    : QDialog(parent), m_host(host), m_openForm(openForm)
 {
-    QWidget* central = SetUpScreen(*this, QStringLiteral("FrmAssuntoFav"), main.styleSheet());
+    QWidget* central = SetUpScreen(*this, QStringLiteral("FrmAssuntoFav"), host.StyleSheet());
     resize(392, 860);
     auto* col = new QVBoxLayout(central);
     col->setContentsMargins(0, 0, 0, 0);
@@ -102,12 +102,12 @@ TFrmAssuntoFav::TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* pare
     });
 
     guarded(QStringLiteral("Erro (Create): "), [this] {
-        StepFonts(m_main.st.v_tam_letra);
+        StepFonts(m_host.State().v_tam_letra);
         for (SlidingPanel* s : {&m_menu, &m_form, &m_actions})
             s->Shut();
         Rct_Escurece->setVisible(false);
-        if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
-            SetLook(m_main.Btn_Sair, "btn_sair");
+        if (m_host.ExitButtonCollapsed()) {
+            m_host.SetExitButtonCollapsed(false);
             v_volta_botao_sair = true;
         }
         Tmr_Entrada.start();
@@ -121,9 +121,8 @@ QWidget* TFrmAssuntoFav::BuildHeader()
 {
     const AppHeader header = BuildAppHeader();
     Btn_Sair = header.exit;
-    connect(Btn_Sair, &QToolButton::clicked, this, [this] {
-        guarded(QStringLiteral("Erro[P41]: "), [this] { m_main.Btn_Sair_Click(); });
-    });
+    connect(Btn_Sair, &QToolButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro[P41]: "), [this] { m_host.ExitOrRestore(); }); });
     return header.panel;
 }
 
@@ -301,10 +300,10 @@ void TFrmAssuntoFav::Dim(bool on)
 
 void TFrmAssuntoFav::AtualizaGrid()
 {
-    const std::optional<QList<Subject>> subjects = ListaAssuntos(m_main.cnx());
+    const std::optional<QList<Subject>> subjects = ListaAssuntos(m_host.cnx());
     StG_Assunto->setRowCount(0);
     if (!subjects) {
-        m_main.Toast(QStringLiteral("Não foi possível consultar banco de dados!"), 3);
+        m_host.Toast(QStringLiteral("Não foi possível consultar banco de dados!"), 3);
         return;
     }
     auto add = [this](const QString& code, const QString& description) {
@@ -388,13 +387,13 @@ void TFrmAssuntoFav::btn_salvarClick()
     guarded(QStringLiteral("Erro (Salvar): "), [this] {
         if (edt_desc->text().trimmed().isEmpty()) {
             edt_desc->setFocus();
-            m_main.notices().MessageBox(QStringLiteral("Descrição inválida!"));
+            m_host.notices().MessageBox(QStringLiteral("Descrição inválida!"));
             return;
         }
         btn_salvar->setText(QStringLiteral("Gravando..."));
         const SubjectSaveResult result =
-            SalvaAssunto(m_main.cnx(), v_cod_alt, v_desc_alt, edt_desc->text());
-        m_main.Toast(result.message, 3);
+            SalvaAssunto(m_host.cnx(), v_cod_alt, v_desc_alt, edt_desc->text());
+        m_host.Toast(result.message, 3);
         btn_salvar->setText(QStringLiteral("Salvar"));
         if (result.keepForm) {
             edt_desc->setFocus();
@@ -409,12 +408,12 @@ void TFrmAssuntoFav::Btn_ExcluirClick()
 {
     guarded(QStringLiteral("Erro (Excluir): "), [this] {
         Oculta_Pnl_Altera();
-        if (!m_main.notices().Question(QStringLiteral("Excluir o Assunto \"") + v_desc_alt +
+        if (!m_host.notices().Question(QStringLiteral("Excluir o Assunto \"") + v_desc_alt +
                                        QStringLiteral("\"?"))) {
-            m_main.Toast(QStringLiteral("Operação cancelada!"), 3);
+            m_host.Toast(QStringLiteral("Operação cancelada!"), 3);
             return;
         }
-        m_main.Toast(ExcluiAssunto(m_main.cnx(), m_main.st, v_cod_alt), 3);
+        m_host.Toast(ExcluiAssunto(m_host.cnx(), m_host.State(), v_cod_alt), 3);
         AtualizaGrid();
     });
 }
@@ -446,7 +445,7 @@ void TFrmAssuntoFav::Button1Click()
 {
     // The pages' size goes first; the screen's own steps only while the pages' does.
     guarded(QStringLiteral("Erro (Menor Letra): "), [this] {
-        if (StepMainTextSize(m_main, false))
+        if (m_host.StepTextSize(false))
             LetraMenor();
     });
 }
@@ -454,7 +453,7 @@ void TFrmAssuntoFav::Button1Click()
 void TFrmAssuntoFav::Button2Click()
 {
     guarded(QStringLiteral("Erro (Maior Letra): "), [this] {
-        if (StepMainTextSize(m_main, true))
+        if (m_host.StepTextSize(true))
             LetraMaior();
     });
 }
@@ -467,7 +466,7 @@ void TFrmAssuntoFav::keyPressEvent(QKeyEvent* event)
     // Escape is the back key: it closes the form first, then the screen.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
         event->accept();
-        m_main.HandleBackKey();
+        m_host.Back();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -499,15 +498,28 @@ void TFrmAssuntoFav::FormClose()
     Tmr_Entrada.stop();
     guarded(QStringLiteral("Erro (Fechar-in): "), [this] {
         if (v_volta_botao_sair)
-            SetLook(m_main.Btn_Sair, "btn_desce");
-        m_main.st.v_exec_proc = false;
+            m_host.SetExitButtonCollapsed(true);
+        m_host.State().v_exec_proc = false;
     });
     QDialog::done(QDialog::Rejected);
 }
 
+void TFrmAssuntoFav::BackKey()
+{
+    if (Pnl_Cad->isVisible())
+        Btn_Cancelar->click();
+    else
+        CloseScreen();
+}
+
+void TFrmAssuntoFav::CloseScreen()
+{
+    Action_FechaOracao->trigger();
+}
+
 void TFrmAssuntoFav::guarded(const QString& prefix, const std::function<void()>& action)
 {
-    m_main.guarded(prefix, action);
+    m_host.guarded(prefix, action);
 }
 
 } // namespace fidario

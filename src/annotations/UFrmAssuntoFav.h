@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
 
 #include <QDialog>
@@ -22,18 +23,22 @@ namespace fidario
 {
 
 class FitLabel;
-class TFrmPrincipal;
+class ScreenHost;
 
 // The subject screen: the reader's list of subjects, with "Novo" to create one, and, for the
 // subject picked in the list, "Alterar" to rename it and "Excluir" to delete it. The name is
 // typed in a form that slides down over the dimmed list. Opened modally by the main window's
 // FormOpen (from the side menu, or from "Novo Assunto" of a paragraph's subject list, which
 // opens the form at once) and freed when it closes.
-class TFrmAssuntoFav : public QDialog
+class TFrmAssuntoFav : public QDialog, public Screen
 {
     Q_OBJECT
 public:
-    explicit TFrmAssuntoFav(TFrmPrincipal& main, bool openForm, QWidget* parent = nullptr);
+    explicit TFrmAssuntoFav(ScreenHost& host, bool openForm, QWidget* parent = nullptr);
+
+    // The back key: the form open cancels first, then the screen closes.
+    void BackKey() override;
+    void CloseScreen() override;
 
     void AtualizaGrid();
     void Novo();
@@ -108,7 +113,7 @@ private:
     void FormClose();
     void guarded(const QString& prefix, const std::function<void()>& action);
 
-    TFrmPrincipal& m_main;
+    ScreenHost& m_host;
     bool m_openForm = false;
     bool m_closing = false;
     SlidingPanel m_menu;

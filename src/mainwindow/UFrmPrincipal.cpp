@@ -9,12 +9,12 @@
 #include "annotations/feature_switches.h"
 #include "online/access_counter.h"
 #include "online/access_registry.h"
-#include "widgets/notice_overlay.h"
 #include "online/notifications.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
 #include "widgets/fit_label.h"
+#include "widgets/notice_overlay.h"
 #include "widgets/ui_helpers.h"
 
 #include <QAbstractButton>
@@ -1129,7 +1129,7 @@ void TFrmPrincipal::Btn_Sair_Click()
             return;
         // A screen on top closes first; the window follows once its opening has returned.
         if (auto* screen = qobject_cast<TFrmDetalhe*>(fActiveForm.data())) {
-            screen->Action_FechaOracao->trigger();
+            screen->CloseScreen();
             QTimer::singleShot(0, this, [this] { close(); });
             return;
         }
@@ -1150,6 +1150,46 @@ void TFrmPrincipal::Btn_Sair_Click()
     if (st.v_frm_Tp.isEmpty() || (fActiveForm && fActiveForm == fActiveForm_det))
         SetLook(Btn_Sair, "btn_sair");
     m_headerRestoredAt = clock().Now();
+}
+
+bool TFrmPrincipal::ExitButtonCollapsed() const
+{
+    return Btn_Sair->property("look").toString() == QLatin1String("btn_desce");
+}
+
+void TFrmPrincipal::SetExitButtonCollapsed(bool collapsed)
+{
+    SetLook(Btn_Sair, collapsed ? "btn_desce" : "btn_sair");
+}
+
+void TFrmPrincipal::SetExitButtonShown(bool shown)
+{
+    Btn_Sair->setVisible(shown);
+}
+
+void TFrmPrincipal::ShowIndexPane()
+{
+    Rct_Fundo_Padrao->setVisible(false);
+    Pnl_WB->setVisible(true);
+}
+
+void TFrmPrincipal::ClosedToIndex()
+{
+    SetExitButtonCollapsed(!IndexHeaderShown());
+    Btn_Sair->setVisible(true);
+    if (st.v_exec_cont_leit)
+        Timer_Fim_Cont_Leit.start();
+    else
+        ShowIndexPane();
+    fActiveForm = nullptr;
+    Tmr_Volta_Pra_Princ.start();
+}
+
+void TFrmPrincipal::ClosedTo(QWidget* under, bool holdLinks)
+{
+    fActiveForm = under;
+    if (holdLinks)
+        Tmr_Volta_Pra_Detalhe.start();
 }
 
 bool TFrmPrincipal::IndexHeaderShown() const
@@ -1193,46 +1233,11 @@ bool TFrmPrincipal::BackKey()
         return true;
     }
 
-    // A screen is open: its parts are found by their names.
-    QWidget* screen = fActiveForm;
+    // A screen is open: it knows what the key closes first.
+    auto* screen = dynamic_cast<Screen*>(fActiveForm.data());
     if (!screen)
         throw std::runtime_error("a tela aberta não foi encontrada");
-    auto part = [screen](const char* name) {
-        return screen->findChild<QObject*>(QString::fromLatin1(name));
-    };
-    auto press = [&](const char* name) {
-        auto* b = qobject_cast<QAbstractButton*>(part(name));
-        if (!b)
-            throw std::runtime_error(std::string("a tela não tem ") + name);
-        b->click();
-    };
-    auto close = [&] {
-        auto* a = qobject_cast<QAction*>(part("Action_FechaOracao"));
-        if (!a)
-            throw std::runtime_error("a tela não tem Action_FechaOracao");
-        a->trigger();
-    };
-    auto shown = [&](const char* name) {
-        auto* w = qobject_cast<QWidget*>(part(name));
-        return w && w->isVisible();
-    };
-    const QString type = st.v_frm_Tp;
-    if (type == QStringLiteral("ASS")) {
-        if (shown("Pnl_Cad"))
-            press("Btn_Cancelar");
-        else
-            close();
-    } else if (QStringList{QStringLiteral("PESQ"), QStringLiteral("G"), QStringLiteral("L"),
-                           QStringLiteral("A"), QStringLiteral("I"), QStringLiteral("MCT"),
-                           QStringLiteral("FAV")}
-                   .contains(type)) {
-        if (shown("Rct_Lista_Assunto"))
-            press("SpBtn_Fechar");
-        else
-            close();
-    } else {
-        close();
-    }
+    screen->BackKey();
     return true;
 }
 
@@ -1249,14 +1254,16 @@ void TFrmPrincipal::LetraMenor()
     StepTextSize(false);
 }
 
-void TFrmPrincipal::StepTextSize(bool larger)
+bool TFrmPrincipal::StepTextSize(bool larger)
 {
     const QString prefix = larger ? QStringLiteral("Erro[P50]: ") : QStringLiteral("Erro[P51]: ");
+    bool applied = false;
     guarded(prefix, [&] {
         const TextSizeChange change =
             ChangeTextSize(st, *m_notices, larger ? TextSizeStep::Larger : TextSizeStep::Smaller);
         if (!change.applied)
             return;
+        applied = true;
         for (FitLabel* l : std::as_const(m_sizedLabels))
             l->SetNominalPixelSize(l->NominalPixelSize() + change.labelPoints);
         // The filter items follow the upper partner-site label, one point above it on "A+"
@@ -1269,6 +1276,7 @@ void TFrmPrincipal::StepTextSize(bool larger)
         if (Pnl_Cab_Princ->isVisible() && FA_Pnl_Ind->state() != QAbstractAnimation::Running)
             Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);
     });
+    return applied;
 }
 
 void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
@@ -1429,7 +1437,8 @@ bool TFrmPrincipal::OpenExternally(const QUrl& address)
     return m_deps.openUrl ? m_deps.openUrl(address) : QDesktopServices::openUrl(address);
 }
 
-void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QString& p_tp)
+void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QString& /*number*/,
+                          const QString& p_tp)
 {
     const QString code = ShareAccessCode(channel, p_tp == QLatin1String("COMP"));
     if (!code.isEmpty())
@@ -1454,38 +1463,38 @@ void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QStr
 
 void TFrmPrincipal::Envia_WhasApp(const QString& p_msg, const QString& p_tp)
 {
-    Share(ShareChannel::WhatsApp, p_msg, p_tp);
+    Share(ShareChannel::WhatsApp, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::Envia_Email(const QString& p_msg, const QString& p_tp)
 {
-    Share(ShareChannel::Email, p_msg, p_tp);
+    Share(ShareChannel::Email, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::Envia_Twitter(const QString& p_msg, const QString& /*p_num*/,
                                   const QString& p_tp)
 {
-    Share(ShareChannel::Twitter, p_msg, p_tp);
+    Share(ShareChannel::Twitter, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::Envia_FB(const QString& p_msg, const QString& /*p_num*/, const QString& p_tp)
 {
-    Share(ShareChannel::Facebook, p_msg, p_tp);
+    Share(ShareChannel::Facebook, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::Envia_Instagram_Direct(const QString& p_msg, const QString& p_tp)
 {
-    Share(ShareChannel::InstagramDirect, p_msg, p_tp);
+    Share(ShareChannel::InstagramDirect, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::Envia_SMS(const QString& p_msg, const QString& p_tp)
 {
-    Share(ShareChannel::Sms, p_msg, p_tp);
+    Share(ShareChannel::Sms, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::Envia_Instagram(const QString& p_msg, const QString& p_tp)
 {
-    Share(ShareChannel::Instagram, p_msg, p_tp);
+    Share(ShareChannel::Instagram, p_msg, QString(), p_tp);
 }
 
 void TFrmPrincipal::AbreSite(const QString& address)

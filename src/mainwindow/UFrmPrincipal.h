@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "online/sharing.h"
 #include "pages/content_page.h"
+#include "widgets/screen_host.h"
 
 #include <QIcon>
 #include <QList>
@@ -50,7 +51,7 @@ struct MainWindowDeps {
 // The main window: header, the four index tabs over the index view, the option buttons and
 // the side menu. It owns the database connection and the state every screen shares, builds
 // the index pages at start and shows the brief index.
-class TFrmPrincipal : public QMainWindow, public ScreenOpener
+class TFrmPrincipal : public QMainWindow, public ScreenHost
 {
     Q_OBJECT
 public:
@@ -93,8 +94,8 @@ public:
     void Btn_Site_Merov_AcessoClick();
     void Btn_Site_Tarsen_AcessoClick();
     // The settings of this installation, and one of them by key (empty when unset).
-    const Settings& settings() const { return *m_settings; }
-    QString Setting(const QString& key) const;
+    const Settings& settings() const override { return *m_settings; }
+    QString Setting(const QString& key) const override;
 
     // Builds what start-up leaves until the first page is on screen (the general index).
     // Runs by itself once that page has loaded; whatever needs those pages calls it first.
@@ -112,28 +113,29 @@ public:
     static constexpr int kBookPatienceMs = 5000;
 
     SharedState st;
-    Connections& cnx() { return *m_cnx; }
-    Notices& notices() { return *m_notices; }
+    SharedState& State() override { return st; }
+    Connections& cnx() override { return *m_cnx; }
+    Notices& notices() override { return *m_notices; }
 
     // Short notices go to the desktop through `notifier`; without one they are shown inside
     // the window.
     void SetNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
-    DesktopNotifier* Notifier() const { return m_notifier; }
+    DesktopNotifier* Notifier() const override { return m_notifier; }
     // Shows a short notice. The duration is accepted for the callers' sake and has no effect.
-    void Toast(const QString& pMsg, int pDuration);
+    void Toast(const QString& pMsg, int pDuration) override;
     // Shows a notice inside the window (used when the desktop has no notification service).
     // A failure stays until the reader closes it; so does any text that reads as one.
     void ShowInWindowNotice(const QString& title, const QString& body, bool failure = false);
 
     // Runs `action` and reports any error as a short notice: prefix + message. Every handler
     // of this window and of the screens over it runs through here.
-    void guarded(const QString& prefix, const std::function<void()>& action);
+    void guarded(const QString& prefix, const std::function<void()>& action) override;
 
     // Ends the program, or brings back the collapsed header or title bar.
     void Btn_Sair_Click();
     // The back key (Escape): closes the side menu, an open list or note, or the screen on top.
     void HandleBackKey();
-    bool IndexHeaderShown() const;
+    bool IndexHeaderShown() const override;
 
     // Opens a screen modally, maximised over this window; returns when it has closed.
     void FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
@@ -142,9 +144,33 @@ public:
                   const QString& p_numero_cont_leit_int) override;
     // What the page builders work with: this window's connection, state and notices, and
     // this window as the opener of screens.
-    PageContext Pages() { return PageContext{*m_cnx, st, *m_notices, this}; }
+    PageContext Pages() override { return PageContext{*m_cnx, st, *m_notices, this}; }
     // A new HTML view from the factory the window was made with.
-    std::unique_ptr<HtmlView> CreateView(QWidget* parent) { return m_deps.viewFactory(parent); }
+    std::unique_ptr<HtmlView> CreateView(QWidget* parent) override
+    {
+        return m_deps.viewFactory(parent);
+    }
+
+    // What the screens over this window ask of it (ScreenHost).
+    void Share(ShareChannel channel, const QString& text, const QString& number,
+               const QString& type) override;
+    bool StepTextSize(bool larger) override;
+    QString StyleSheet() const override { return styleSheet(); }
+    QIcon TitleIcon(int index) const override { return ImageList1.value(index); }
+    bool ExitButtonCollapsed() const override;
+    void SetExitButtonCollapsed(bool collapsed) override;
+    void SetExitButtonShown(bool shown) override;
+    void ExitOrRestore() override { Btn_Sair_Click(); }
+    void Back() override { HandleBackKey(); }
+    QWidget* ActiveScreen() const override { return fActiveForm; }
+    void SetActiveScreen(QWidget* screen) override { fActiveForm = screen; }
+    QWidget* ReadingScreen() const override { return fActiveForm_det; }
+    QWidget* ContinuedReadingScreen() const override { return fActiveForm_cont_leit; }
+    QWidget* SearchDetailScreen() const override { return fActiveForm_det_pesq; }
+    void ShowIndexPane() override;
+    void ClosedToIndex() override;
+    void ClosedTo(QWidget* under, bool holdLinks) override;
+    void ContentPageLoaded() override { Q_EMIT detailPageLoaded(); }
     void LetraMaior();
     void LetraMenor();
     // Sets the size of every item in the combo box's list.
@@ -264,7 +290,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void Share(ShareChannel channel, const QString& p_msg, const QString& p_tp);
     // Hands an address to the desktop's browser or mail program; false when none took it.
     bool OpenExternally(const QUrl& address);
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
@@ -301,7 +326,6 @@ private:
     void HideSideMenu();
     void Btn_ShowHide_Pnl_IndClick();
     void RestoreHeader();
-    void StepTextSize(bool larger);
     void Tmr_Entra_PrincTimer();
     // Puts the "Último lido:" label before the index entry opened last.
     void Tmr_Posiciona_NumTimer();

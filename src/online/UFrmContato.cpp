@@ -1,7 +1,7 @@
 #include "online/UFrmContato.h"
 
-#include "mainwindow/UFrmPrincipal.h"
 #include "widgets/fit_label.h"
+#include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
 
 #include <QAction>
@@ -40,10 +40,10 @@ QLabel* label(const QString& name, const QString& text, int size)
 
 } // namespace
 
-TFrmContato::TFrmContato(TFrmPrincipal& main, QWidget* parent)
-    : QDialog(parent), m_main(main), m_sender(std::make_unique<MailSender>())
+TFrmContato::TFrmContato(ScreenHost& host, QWidget* parent)
+    : QDialog(parent), m_host(host), m_sender(std::make_unique<MailSender>())
 {
-    QWidget* central = SetUpScreen(*this, QStringLiteral("FrmContato"), main.styleSheet());
+    QWidget* central = SetUpScreen(*this, QStringLiteral("FrmContato"), host.StyleSheet());
     resize(412, 860);
     auto* col = new QVBoxLayout(central);
     col->setContentsMargins(0, 0, 0, 0);
@@ -52,9 +52,8 @@ TFrmContato::TFrmContato(TFrmPrincipal& main, QWidget* parent)
     const AppHeader header = BuildAppHeader();
     Btn_Sair = header.exit;
     Lbl_Titulo = header.title;
-    connect(Btn_Sair, &QToolButton::clicked, this, [this] {
-        guarded(QStringLiteral("Erro[P41]: "), [this] { m_main.Btn_Sair_Click(); });
-    });
+    connect(Btn_Sair, &QToolButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro[P41]: "), [this] { m_host.ExitOrRestore(); }); });
     col->addWidget(header.panel);
     col->addWidget(BuildTitleBar());
     col->addWidget(BuildMenu());
@@ -69,13 +68,13 @@ TFrmContato::TFrmContato(TFrmPrincipal& main, QWidget* parent)
     m_menu = SlidingPanel(Pnl_Menu, kMenuHeight, this);
 
     guarded(QStringLiteral("Erro [15]: "), [this] {
-        StepFonts(m_main.st.v_tam_letra);
+        StepFonts(m_host.State().v_tam_letra);
         m_menu.Shut();
         Pnl_Menu->setContentsMargins(0, 0, 0, 0);
         Pnl_Email_Cont->setVisible(false);
         v_memo_msg_focus = false;
-        if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
-            SetLook(m_main.Btn_Sair, "btn_sair");
+        if (m_host.ExitButtonCollapsed()) {
+            m_host.SetExitButtonCollapsed(false);
             v_volta_botao_sair = true;
         } else {
             v_volta_botao_sair = false;
@@ -193,7 +192,7 @@ QWidget* TFrmContato::BuildContent()
     mailRow->setContentsMargins(0, 8, 0, 0);
     auto* envelope = new QLabel;
     envelope->setPixmap(svgPixmap(QStringLiteral("contato"), QSize(28, 28)));
-    const QString address = m_main.Setting(QStringLiteral("mail_recipient"));
+    const QString address = m_host.Setting(QStringLiteral("mail_recipient"));
     Btn_Email_Cont =
         menuButton(QStringLiteral("Btn_Email_Cont"), QStringLiteral("  Enviar e-mail: ") + address,
                    QStringLiteral("Enviar e-mail"), false);
@@ -230,7 +229,7 @@ void TFrmContato::btn_enviarClick()
         auto refuse = [this](QWidget* field, const QString& text) {
             btn_enviar->setText(kEnviar);
             field->setFocus();
-            m_main.notices().MessageBox(text);
+            m_host.notices().MessageBox(text);
         };
         if (edt_nome->text().trimmed().isEmpty())
             return refuse(edt_nome, QStringLiteral("Nome inválido!"));
@@ -241,7 +240,7 @@ void TFrmContato::btn_enviarClick()
 
         const QString body = ContactBody(edt_nome->text(), edt_mail->text(),
                                          memo_msg->toPlainText().split(QLatin1Char('\n')));
-        const MailConfig config = MailConfig::FromSettings(m_main.settings());
+        const MailConfig config = MailConfig::FromSettings(m_host.settings());
         m_sending = true;
         started = m_sender->Send(config, v_mail_port, body,
                                  [this](const MailOutcome& outcome) { MailDone(outcome); });
@@ -255,7 +254,7 @@ void TFrmContato::btn_enviarClick()
 void TFrmContato::MailDone(const MailOutcome& outcome)
 {
     guarded(QStringLiteral("Erro [4]: "),
-            [&] { m_main.notices().MessageBox(ContactOutcomeText(outcome)); });
+            [&] { m_host.notices().MessageBox(ContactOutcomeText(outcome)); });
     m_sending = false;
     btn_enviar->setText(kEnviar);
 }
@@ -296,7 +295,7 @@ void TFrmContato::Button1Click()
 {
     // The pages' size goes first; the form's own steps only while the pages' does.
     guarded(QStringLiteral("Erro [6]: "), [this] {
-        if (StepMainTextSize(m_main, false))
+        if (m_host.StepTextSize(false))
             LetraMenor();
     });
 }
@@ -304,7 +303,7 @@ void TFrmContato::Button1Click()
 void TFrmContato::Button2Click()
 {
     guarded(QStringLiteral("Erro [7]: "), [this] {
-        if (StepMainTextSize(m_main, true))
+        if (m_host.StepTextSize(true))
             LetraMaior();
     });
 }
@@ -328,7 +327,7 @@ void TFrmContato::keyPressEvent(QKeyEvent* event)
     // Escape is the back key. Return in a field is the field's own; it never presses a button.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
         event->accept();
-        m_main.HandleBackKey();
+        m_host.Back();
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -356,17 +355,22 @@ void TFrmContato::FormClose()
     m_closing = true;
     guarded(QStringLiteral("Erro [14]: "), [this] {
         if (v_volta_botao_sair)
-            SetLook(m_main.Btn_Sair, "btn_desce");
-        m_main.st.v_exec_proc = false;
-        m_main.st.v_frm_Tp.clear();
-        m_main.fActiveForm = nullptr;
+            m_host.SetExitButtonCollapsed(true);
+        m_host.State().v_exec_proc = false;
+        m_host.State().v_frm_Tp.clear();
+        m_host.SetActiveScreen(nullptr);
     });
     QDialog::done(QDialog::Rejected);
 }
 
+void TFrmContato::CloseScreen()
+{
+    Action_FechaOracao->trigger();
+}
+
 void TFrmContato::guarded(const QString& prefix, const std::function<void()>& action)
 {
-    m_main.guarded(prefix, action);
+    m_host.guarded(prefix, action);
 }
 
 } // namespace fidario

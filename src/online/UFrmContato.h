@@ -1,7 +1,7 @@
 #pragma once
 
 #include "online/mail_sender.h"
-
+#include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
 
 #include <QDialog>
@@ -23,18 +23,21 @@ namespace fidario
 {
 
 class FitLabel;
-class TFrmPrincipal;
+class ScreenHost;
 
 // The contact form: name, e-mail address and a message, sent to the publisher as a mail
 // through the publisher's mail server. The mail goes out on a worker thread; the form stays
 // usable meanwhile and tells the outcome in a message box. Opened modally by the main window's
 // FormOpen and freed when it closes.
-class TFrmContato : public QDialog
+class TFrmContato : public QDialog, public Screen
 {
     Q_OBJECT
 public:
-    explicit TFrmContato(TFrmPrincipal& main, QWidget* parent = nullptr);
+    explicit TFrmContato(ScreenHost& host, QWidget* parent = nullptr);
     ~TFrmContato() override;
+
+    void BackKey() override { CloseScreen(); }
+    void CloseScreen() override;
 
     void btn_enviarClick();
     void Button1Click(); // "A-"
@@ -93,7 +96,7 @@ private:
     void FormClose();
     void guarded(const QString& prefix, const std::function<void()>& action);
 
-    TFrmPrincipal& m_main;
+    ScreenHost& m_host;
     std::unique_ptr<MailSender> m_sender;
     bool m_sending = false;
     bool m_closing = false;

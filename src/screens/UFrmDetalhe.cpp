@@ -7,17 +7,17 @@
 
 #include "annotations/annotation_store.h"
 #include "annotations/favorites_page.h"
-#include "mainwindow/UFrmPrincipal.h"
 #include "core/view_recovery.h"
 #include "online/sharing.h"
 #include "pages/content_page.h"
+#include "pages/link_protocol.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "pages/page_parts.h"
-#include "widgets/fit_label.h"
-#include "pages/link_protocol.h"
-#include "widgets/ui_helpers.h"
 #include "search/search.h"
+#include "widgets/fit_label.h"
+#include "widgets/screen_host.h"
+#include "widgets/ui_helpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -142,8 +142,8 @@ bool TFrmDetalhe::IsIndexType(const QString& type)
     return types.contains(type);
 }
 
-TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent, Mode mode)
-    : QDialog(parent), m_main(main), st(main.st), m_mode(mode),
+TFrmDetalhe::TFrmDetalhe(ScreenHost& host, QWidget* parent, Mode mode)
+    : QDialog(parent), m_host(host), st(host.State()), m_mode(mode),
       m_searchDetail(mode == Mode::SearchDetail),
       m_readingScreen(mode == Mode::ContinuousReading || mode == Mode::IntegralReading)
 {
@@ -166,7 +166,7 @@ TFrmDetalhe::TFrmDetalhe(TFrmPrincipal& main, QWidget* parent, Mode mode)
         }
         return {"FrmDetalhe", 777, 3000, 777};
     }();
-    m_background = SetUpScreen(*this, QString::fromLatin1(timing.name), main.styleSheet());
+    m_background = SetUpScreen(*this, QString::fromLatin1(timing.name), host.StyleSheet());
     resize(432, m_readingScreen ? 480 : 696);
 
     for (auto [timer, name, ms] :
@@ -230,7 +230,7 @@ void TFrmDetalhe::BuildControls()
 
     auto* viewBox = new QWidget;
     viewBox->setObjectName(QStringLiteral("Pnl_WB_Cons"));
-    m_contentView = m_main.CreateView(viewBox);
+    m_contentView = m_host.CreateView(viewBox);
     WB_Cons = m_contentView.get();
     PutViewInBox(*WB_Cons, viewBox, QStringLiteral("WB_Cons"), QStringLiteral("Texto"));
     // Said in place of a long page while the engine takes it in.
@@ -276,7 +276,7 @@ void TFrmDetalhe::BuildControls()
         [this](const QString& address) { WB_NotaNavigationRequested(address); },
         [this] { return v_html_wb_nota; });
     m_noteRecovery->setErrorSink([this](const QString& message) {
-        m_main.Toast(QStringLiteral("Erro[P73]: ") + message, 3);
+        m_host.Toast(QStringLiteral("Erro[P73]: ") + message, 3);
     });
     connect(WB_Cons, &HtmlView::loadFailed, this, [this] {
         ShowLoadedContent();
@@ -294,7 +294,7 @@ void TFrmDetalhe::BuildControls()
         for (const QString& script : std::exchange(m_scrollsAfterLoad, {}))
             WB_Cons->runScript(script);
         ShowLoadedContent();
-        Q_EMIT m_main.detailPageLoaded();
+        m_host.ContentPageLoaded();
     });
     connect(WB_Nota, &HtmlView::loadFinished, this, [this] {
         guarded(QStringLiteral("Erro [74]: "), [this] { m_noteRecovery->OnLoadFinished(); });
@@ -307,9 +307,8 @@ QWidget* TFrmDetalhe::BuildHeader()
     Panel_cabecalho = header.panel;
     Lbl_Titulo = header.title;
     Btn_Sair = header.exit;
-    connect(Btn_Sair, &QToolButton::clicked, this, [this] {
-        guarded(QStringLiteral("Erro[P41]: "), [this] { m_main.Btn_Sair_Click(); });
-    });
+    connect(Btn_Sair, &QToolButton::clicked, this,
+            [this] { guarded(QStringLiteral("Erro[P41]: "), [this] { m_host.ExitOrRestore(); }); });
     return Panel_cabecalho;
 }
 
@@ -408,7 +407,7 @@ QWidget* TFrmDetalhe::BuildSearchBlock()
     filter->onOpen = [this] {
         if (Cmb_Assunto->count() > 2)
             return true;
-        m_main.Toast(QStringLiteral("Filtro por Assunto indisponível; Não tem Assunto cadastrado!"),
+        m_host.Toast(QStringLiteral("Filtro por Assunto indisponível; Não tem Assunto cadastrado!"),
                      3);
         return false;
     };
@@ -535,7 +534,7 @@ void TFrmDetalhe::BuildMenus()
                             QStringLiteral("Sobre a pesquisa contextual"), 22);
     connect(info, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro[7]: "), [this] {
-            m_main.notices().MessageBox(QStringLiteral(
+            m_host.notices().MessageBox(QStringLiteral(
                 "Por padrão a pesquisa é feita de forma contextual, considerando a descrição dos "
                 "Parágrafos, Itens, Títulos, o texto dos Números, e das Notas. A pesquisa simples "
                 "é feita consultando apenas o texto dos Números do Fidario. Selecione a chave ao "
@@ -626,7 +625,7 @@ void TFrmDetalhe::BuildOverlay()
     auto* top = new QHBoxLayout;
     Btn_Img = iconButton(QStringLiteral("Btn_Img"), QStringLiteral("estrela"),
                          QStringLiteral("Favoritos"), 30);
-    Btn_Img->setIcon(m_main.ImageList1.value(0));
+    Btn_Img->setIcon(m_host.TitleIcon(0));
     Lbl_Tit_Inclui_Fav = new FitLabel;
     Lbl_Tit_Inclui_Fav->setObjectName(QStringLiteral("Lbl_Tit_Inclui_Fav"));
     Lbl_Tit_Inclui_Fav->setAlignment(Qt::AlignCenter);
@@ -659,7 +658,7 @@ void TFrmDetalhe::BuildOverlay()
 
     Pnl_Nota = new QWidget;
     Pnl_Nota->setObjectName(QStringLiteral("Pnl_Nota"));
-    m_noteView = m_main.CreateView(Pnl_Nota);
+    m_noteView = m_host.CreateView(Pnl_Nota);
     WB_Nota = m_noteView.get();
     PutViewInBox(*WB_Nota, Pnl_Nota, QStringLiteral("WB_Nota"), QStringLiteral("Nota"));
     v->addWidget(Pnl_Nota, 1);
@@ -737,7 +736,7 @@ void TFrmDetalhe::Creation()
     Lbl_Switch3->setText(realce);
     Lbl_Switch2->setText(st.v_pesq_cntx ? QStringLiteral("On") : QStringLiteral("Off"));
     // A header collapsed on the main screen stays collapsed here.
-    if (m_main.Btn_Sair->property("look").toString() == QLatin1String("btn_desce")) {
+    if (m_host.ExitButtonCollapsed()) {
         Pnl_Cab_Menu_Princ->setVisible(false);
         SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
     }
@@ -762,7 +761,7 @@ void TFrmDetalhe::Creation()
         v_numero_cont_leit_mrc = st.v_numero_cont_leit_mrc;
         v_Ultimo_Num_Leit_Marcada.clear();
         // Opened over the screen on top, which gets its page rebuilt when this one closes.
-        m_opener = qobject_cast<TFrmDetalhe*>(m_main.fActiveForm.data());
+        m_opener = qobject_cast<TFrmDetalhe*>(m_host.ActiveScreen());
         // The main window reads as an integral reading while this screen is open.
         v_ind_aux = st.v_ind;
         st.v_ind = QStringLiteral("T");
@@ -772,8 +771,7 @@ void TFrmDetalhe::Creation()
     case Mode::SearchDetail:
         if (st.v_ind.isEmpty())
             st.v_ind = st.v_exec_cont_leit ? st.v_ind_cont_leit : st.v_ind_tela_ini;
-        m_main.Rct_Fundo_Padrao->setVisible(false);
-        m_main.Pnl_WB->setVisible(true);
+        m_host.ShowIndexPane();
         st.v_Ultimo_Num_Leit_Marcada.clear();
         Tmr_Entrada.start();
         break;
@@ -975,7 +973,7 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             st.v_Volta_Pra_Det != QLatin1String("OK"))
             return;
         if (address.trimmed().isEmpty()) {
-            m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
+            m_host.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
             return;
         }
         WB_Cons->setEnabled(false);
@@ -1048,7 +1046,7 @@ void TFrmDetalhe::WB_ConsNavigationRequested(const QString& address)
             const qsizetype dot = d.lastIndexOf(QLatin1Char('.'));
             v_num_pos_wb = dot >= 5 ? d.mid(dot - 5, 5) : QString();
             const QString page =
-                ShowNota(m_main.cnx(), st, d.mid(7, 4), d.mid(11, 4), d.mid(15, 4), d.mid(19, 3));
+                ShowNota(m_host.cnx(), st, d.mid(7, 4), d.mid(11, 4), d.mid(15, 4), d.mid(19, 3));
             v_html_wb_nota = page;
             ShowOverlay(kTituloNota, page);
             break;
@@ -1089,13 +1087,13 @@ void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
     v_num_pos_wb = n;
     const QString script = QStringLiteral("(\"") + n + QStringLiteral("\")");
     if (code == LinkCode::ifv) {
-        const QString result = InsereFav(m_main.cnx(), st, QString(), n, QStringLiteral("FAV"),
+        const QString result = InsereFav(m_host.cnx(), st, QString(), n, QStringLiteral("FAV"),
                                          m_searchDetail ? QStringLiteral("P") : QString());
         if (result != QLatin1String("Ok")) {
-            m_main.Toast(result, 3);
+            m_host.Toast(result, 3);
             return;
         }
-        m_main.Toast(QStringLiteral("\"Número ") + n +
+        m_host.Toast(QStringLiteral("\"Número ") + n +
                          (st.v_hab_cad_assunto == QLatin1String("1")
                               ? QStringLiteral("\" incluído em Favoritos (sem assunto)")
                               : QStringLiteral("\" incluído em Favoritos")),
@@ -1106,13 +1104,13 @@ void TFrmDetalhe::FavoriteLink(LinkCode code, const QString& address)
             WB_Cons->runScript(QStringLiteral("ajt_img_fav") + script);
         return;
     }
-    const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), QString(), n,
+    const QString result = RetiraFav(m_host.cnx(), st, m_host.Notifier(), QString(), n,
                                      QStringLiteral("FAV"), QString());
     if (result != QLatin1String("Ok")) {
-        m_main.Toast(result, 3);
+        m_host.Toast(result, 3);
         return;
     }
-    m_main.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado de Favoritos"), 3);
+    m_host.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado de Favoritos"), 3);
     if (m_searchDetail) {
         RefreshSearchSoon();
         return;
@@ -1146,13 +1144,13 @@ void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
     v_num_pos_wb = n;
     const QString script = QStringLiteral("ajt_img_mct(\"") + n + QStringLiteral("\")");
     if (code == LinkCode::rmt) {
-        const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), mark->markKey, n,
+        const QString result = RetiraFav(m_host.cnx(), st, m_host.Notifier(), mark->markKey, n,
                                          QStringLiteral("MCT"), kind);
         if (result != QLatin1String("Ok")) {
-            m_main.Toast(result, 3);
+            m_host.Toast(result, 3);
             return;
         }
-        m_main.Toast(
+        m_host.Toast(
             QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""), 3);
         if (m_searchDetail)
             RefreshSearchSoon();
@@ -1161,12 +1159,12 @@ void TFrmDetalhe::MarkLink(LinkCode code, const QString& address)
         return;
     }
     const QString result =
-        InsereFav(m_main.cnx(), st, mark->markKey, n, QStringLiteral("MCT"), kind);
+        InsereFav(m_host.cnx(), st, mark->markKey, n, QStringLiteral("MCT"), kind);
     if (result != QLatin1String("Ok")) {
-        m_main.Toast(result, 3);
+        m_host.Toast(result, 3);
         return;
     }
-    m_main.Toast(QStringLiteral("Leitura Marcada para \"") + mark->label +
+    m_host.Toast(QStringLiteral("Leitura Marcada para \"") + mark->label +
                      QStringLiteral(" no Número ") + n +
                      (st.v_hab_cad_assunto == QLatin1String("1")
                           ? QStringLiteral("\" (sem assunto)")
@@ -1194,13 +1192,13 @@ void TFrmDetalhe::MarkedReadingLink(const QString& address)
         return;
     const QString n = QString::number(mark->number);
     v_num_pos_wb = n;
-    const QString result = RetiraFav(m_main.cnx(), st, m_main.Notifier(), mark->markKey, n,
+    const QString result = RetiraFav(m_host.cnx(), st, m_host.Notifier(), mark->markKey, n,
                                      QStringLiteral("MCT"), mark->kind);
     if (result != QLatin1String("Ok")) {
-        m_main.Toast(result, 3);
+        m_host.Toast(result, 3);
         return;
     }
-    m_main.Toast(QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""),
+    m_host.Toast(QStringLiteral("Apagada \"Leitura Marcada no Número ") + n + QStringLiteral("\""),
                  3);
     if (m_searchDetail) {
         RefreshSearchSoon();
@@ -1222,7 +1220,7 @@ void TFrmDetalhe::ContinueMarkedReading(const QString& address)
 {
     const std::optional<ContinueReadingLinkFields> mark = decodeContinueReadingLink(address);
     if (!mark) {
-        m_main.Toast(kLeituraInvalida, 3);
+        m_host.Toast(kLeituraInvalida, 3);
         return;
     }
     const bool search = mark->kind == QLatin1String("P");
@@ -1237,20 +1235,20 @@ void TFrmDetalhe::ContinueMarkedReading(const QString& address)
     st.v_pos_marca_leitura = true;
     if (search) {
         // A marked search opens again in the search detail screen, at its mark.
-        m_main.FormOpen(ScreenClass::TFrmDetalhe_Pesq, QString(), QStringLiteral("PESQ"),
+        m_host.FormOpen(ScreenClass::TFrmDetalhe_Pesq, QString(), QStringLiteral("PESQ"),
                         QStringLiteral("Pesquisa de Leitura Marcada"), mark->markKey,
                         QStringLiteral("PESQ"), number, v_numero_cont_leit_int);
     } else {
         // The page of the mark's place, opened in the continued-reading screen (unless one
         // has just closed: then the page is only built).
-        fidario::Consulta_Indice(m_main.Pages(), mark->markKey,
+        fidario::Consulta_Indice(m_host.Pages(), mark->markKey,
                                  ScreenClass::TFrmDetalhe_Cont_Leit_MTC, mark->kind, number,
                                  v_numero_cont_leit_int, false, false, QStringLiteral("CLM"));
     }
     // Back on the marked-readings list: its page again, the mark where it now is.
     st.v_Ultimo_Num_Leit_Marcada = QString::number(mark->number);
     const QString page =
-        Favoritos(m_main.Pages(), QString(), false, 0, QStringLiteral("MCT"), number,
+        Favoritos(m_host.Pages(), QString(), false, 0, QStringLiteral("MCT"), number,
                   v_numero_cont_leit_int, ScreenClass::None, st.v_tp_ind_orig, this);
     if (!page.isEmpty()) {
         st.v_html_det_ultima_cons = page;
@@ -1263,7 +1261,7 @@ void TFrmDetalhe::IntegralReading(const QString& address)
     const std::optional<IntegralReadingLinkFields> link =
         decodeIntegralReadingLink(address, st.v_ind);
     if (!link) {
-        m_main.Toast(kLeituraInvalida, 3);
+        m_host.Toast(kLeituraInvalida, 3);
         return;
     }
     // From a continued reading the chain keeps naming that reading, to rebuild it afterwards.
@@ -1286,7 +1284,7 @@ void TFrmDetalhe::IntegralReading(const QString& address)
         if (st.v_Volta_Pra_Det != QLatin1String("OK"))
             return;
     }
-    fidario::Consulta_Indice(m_main.Pages(), chapter, ScreenClass::TFrmDetalhe_Leit_Int,
+    fidario::Consulta_Indice(m_host.Pages(), chapter, ScreenClass::TFrmDetalhe_Leit_Int,
                              st.v_ind_cont_leit, v_numero_cont_leit_mrc, number, false, false,
                              QString());
 }
@@ -1359,7 +1357,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
     m_listKind = p_ind;
     std::optional<SubjectChoices> choices;
     try {
-        choices = AssuntosDoNumero(m_main.cnx(), p_tp, p_num, p_url);
+        choices = AssuntosDoNumero(m_host.cnx(), p_tp, p_num, p_url);
     } catch (...) {
         // No list is shown, so none is open.
         v_ListaAssunto_criada = false;
@@ -1367,7 +1365,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
     }
     if (!choices) {
         v_ListaAssunto_criada = false;
-        m_main.Toast(QStringLiteral("Não foi possível consultar banco de dados!"), 3);
+        m_host.Toast(QStringLiteral("Não foi possível consultar banco de dados!"), 3);
         return;
     }
     const bool mark = p_tp == QLatin1String("MCT");
@@ -1377,7 +1375,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
     ClearSubjectRows();
 
     auto addRow = [this](const QString& name, const SubjectRowData& data) {
-        auto* row = new TFrameAssunto(m_main);
+        auto* row = new TFrameAssunto(m_host);
         row->setObjectName(name);
         row->SetData(data);
         auto* item = new QListWidgetItem(Lst_Assunto);
@@ -1408,7 +1406,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
 
     Pnl_Nota->setVisible(false);
     Lst_Assunto->setVisible(true);
-    Btn_Img->setIcon(m_main.ImageList1.value(mark ? 1 : 0));
+    Btn_Img->setIcon(m_host.TitleIcon(mark ? 1 : 0));
     Btn_Img->setToolTip(mark ? QStringLiteral("Leituras Marcadas") : QStringLiteral("Favoritos"));
     Btn_Img->setAccessibleName(Btn_Img->toolTip());
     Btn_Img->setVisible(true);
@@ -1418,7 +1416,7 @@ void TFrmDetalhe::ListaAssunto(const QString& p_num, const QString& p_url, const
     Lbl_Tit_Lst_Ass->setText(QStringLiteral("Selecione o(s) Assunto(s) para o Número ") +
                              (ok ? QString::number(number) : p_num.trimmed()));
     Lbl_Tit_Lst_Ass->setVisible(true);
-    m_main.Btn_Sair->setVisible(false);
+    m_host.SetExitButtonShown(false);
     WB_Cons->setVisible(false);
     Rct_Lst_Assunto_Base->setGeometry(rect());
     Rct_Lst_Assunto_Base->setVisible(true);
@@ -1483,7 +1481,7 @@ void TFrmDetalhe::Btn_Novo_AssuntoClick()
         return;
     }
     // The subjects are made in their own screen; back here the list is read again.
-    m_main.FormOpen(ScreenClass::TFrmAssuntoFav, QString(), QStringLiteral("ASS"),
+    m_host.FormOpen(ScreenClass::TFrmAssuntoFav, QString(), QStringLiteral("ASS"),
                     QStringLiteral("Assunto"), QString(),
                     m_searchDetail ? QString() : QStringLiteral("ASS"), QString(), QString());
     v_btn_faz_novo_ass = false;
@@ -1496,7 +1494,7 @@ void TFrmDetalhe::Btn_Sem_AssuntoClick()
     const QString n = Lbl_Var_Num_Lista_Ass->text().trimmed();
     const QString url = Lbl_Var_Url_Lista_Ass->text().trimmed();
     if (Verifica_SeTem_Assunto_Marcado() &&
-        !m_main.notices().Question(QStringLiteral("Apagar TODOS os Assuntos para o \"Número ") + n +
+        !m_host.notices().Question(QStringLiteral("Apagar TODOS os Assuntos para o \"Número ") + n +
                                    QStringLiteral("\"?")))
         return;
     // The paragraph stays a favorite (or keeps its mark); only its subjects go.
@@ -1504,28 +1502,28 @@ void TFrmDetalhe::Btn_Sem_AssuntoClick()
     const QString kind = m_mode == Mode::Detail ? st.v_ind
                          : m_searchDetail       ? QStringLiteral("P")
                                                 : m_listKind;
-    const QString inserted = InsereFav(m_main.cnx(), st, url, n, v_tp_fav, kind);
+    const QString inserted = InsereFav(m_host.cnx(), st, url, n, v_tp_fav, kind);
     if (inserted != QLatin1String("Ok")) {
-        m_main.Toast(QStringLiteral("Erro ao Atualizar \"Número ") + n +
+        m_host.Toast(QStringLiteral("Erro ao Atualizar \"Número ") + n +
                          QStringLiteral("\" nos Favoritos: ") + inserted,
                      3);
         return;
     }
-    if (RetiraFavAssunto(m_main.cnx(), st, url, n, v_tp_fav) != QLatin1String("Ok")) {
-        m_main.Toast(QStringLiteral("Erro ao apagar Assunto(s) do \"Número ") + n +
+    if (RetiraFavAssunto(m_host.cnx(), st, url, n, v_tp_fav) != QLatin1String("Ok")) {
+        m_host.Toast(QStringLiteral("Erro ao apagar Assunto(s) do \"Número ") + n +
                          QStringLiteral("\"!"),
                      3);
         return;
     }
     const QString arg = QStringLiteral("(\"") + n + QStringLiteral("\")");
     if (v_tp_fav == QLatin1String("MCT")) {
-        m_main.Toast(QStringLiteral("Leitura Marcada no \"Número ") + n +
+        m_host.Toast(QStringLiteral("Leitura Marcada no \"Número ") + n +
                          QStringLiteral("\" atualizada sem Assunto"),
                      3);
         Apaga_Ultimo_Num_Leit_Marcada(n);
         WB_Cons->runScript(QStringLiteral("ajt_img_msa") + arg);
     } else {
-        m_main.Toast(QStringLiteral("Favorito no \"Número ") + n +
+        m_host.Toast(QStringLiteral("Favorito no \"Número ") + n +
                          QStringLiteral("\" atualizado sem Assunto"),
                      3);
         WB_Cons->runScript(QStringLiteral("ajt_img_fsa") + arg);
@@ -1539,21 +1537,21 @@ void TFrmDetalhe::Btn_ApagarClick()
     const QString suffix = st.v_frm_Tp_det_ac_click == QLatin1String("FAV")
                                ? QStringLiteral(" dos \"Favoritos\"")
                                : QStringLiteral(" de \"Leituras Marcadas\"");
-    if (!m_main.notices().Question(QStringLiteral("Apagar o \"Número ") + n +
+    if (!m_host.notices().Question(QStringLiteral("Apagar o \"Número ") + n +
                                    QStringLiteral("\" ") + suffix + QStringLiteral("?")))
         return;
     const QString result =
-        RetiraFav(m_main.cnx(), st, m_main.Notifier(), Lbl_Var_Url_Lista_Ass->text().trimmed(), n,
+        RetiraFav(m_host.cnx(), st, m_host.Notifier(), Lbl_Var_Url_Lista_Ass->text().trimmed(), n,
                   st.v_frm_Tp_det_ac_click,
                   m_mode == Mode::ContinuousReading ? st.v_ind_cont_leit
                   : m_mode == Mode::IntegralReading ? QStringLiteral("S")
                                                     : st.v_ind);
     if (result != QLatin1String("Ok")) {
-        m_main.Toast(
+        m_host.Toast(
             QStringLiteral("Erro ao apagar \"Número ") + n + QStringLiteral("\" ") + suffix, 3);
         return;
     }
-    m_main.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado ") + suffix, 3);
+    m_host.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado ") + suffix, 3);
     Fim_ListaAssunto(true);
 }
 
@@ -1571,7 +1569,7 @@ void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)
             }
         } stop{WB_Nota};
         if (address.trimmed().isEmpty()) {
-            m_main.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
+            m_host.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
             return;
         }
         const std::optional<LinkCode> code = noteViewLinkCode(receiveAddress(address).tail);
@@ -1582,37 +1580,15 @@ void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)
             return;
         // The program itself, or the paragraph the share icon was pressed on.
         const bool application = st.v_frm_Tp == QLatin1String("COMP");
-        const QString website = m_main.Setting(QStringLiteral("website_address"));
+        const QString website = m_host.Setting(QStringLiteral("website_address"));
         const QString text =
             application
-                ? RecommendationText(m_main.Setting(QStringLiteral("store_page_address")), website,
+                ? RecommendationText(m_host.Setting(QStringLiteral("store_page_address")), website,
                                      *channel == ShareChannel::WhatsApp)
                 : ParagraphShareText(v_url_num_comp.toInt(),
-                                     ParagraphText(m_main.cnx(), v_url_num_comp.toInt()), website);
+                                     ParagraphText(m_host.cnx(), v_url_num_comp.toInt()), website);
         const QString type = application ? QStringLiteral("COMP") : st.v_frm_Tp;
-        switch (*channel) {
-        case ShareChannel::WhatsApp:
-            m_main.Envia_WhasApp(text, type);
-            break;
-        case ShareChannel::Email:
-            m_main.Envia_Email(text, type);
-            break;
-        case ShareChannel::Twitter:
-            m_main.Envia_Twitter(text, v_url_num_comp, type);
-            break;
-        case ShareChannel::Facebook:
-            m_main.Envia_FB(text, v_url_num_comp, type);
-            break;
-        case ShareChannel::InstagramDirect:
-            m_main.Envia_Instagram_Direct(text, type);
-            break;
-        case ShareChannel::Sms:
-            m_main.Envia_SMS(text, type);
-            break;
-        case ShareChannel::Instagram:
-            m_main.Envia_Instagram(text, type);
-            break;
-        }
+        m_host.Share(*channel, text, v_url_num_comp, type);
     });
 }
 
@@ -1627,7 +1603,7 @@ void TFrmDetalhe::ShowOverlay(const QString& title, const QString& notePage)
     Rct_Lst_Assunto_Base->setGeometry(rect());
     Rct_Lst_Assunto_Base->setVisible(true);
     Rct_Lst_Assunto_Base->raise();
-    m_main.Btn_Sair->setVisible(false);
+    m_host.SetExitButtonShown(false);
     WB_Nota->setVisible(true);
     WB_Nota->loadHtml(notePage);
     SpBtn_Fechar->setFocus();
@@ -1647,7 +1623,7 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
         if (p_atualiz_wb_cons)
             AtualizaWebBrowser(true, false);
         Rct_Lst_Assunto_Base->setVisible(false);
-        m_main.Btn_Sair->setVisible(true);
+        m_host.SetExitButtonShown(true);
         // The subject filter offers the subjects in use: a subject made, attached or detached
         // meanwhile shows or goes, and the chosen one stays chosen.
         if (IsFavoritesType(st.v_frm_Tp) && st.v_hab_cad_assunto == QLatin1String("1")) {
@@ -1689,7 +1665,7 @@ void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
                 return;
             guarded(QStringLiteral("Erro [34]: "), [&] {
                 const QString page = fidario::Consulta_Indice(
-                    m_main.Pages(),
+                    m_host.Pages(),
                     continued ? st.v_url_det_cont_leit_ultima_cons
                               : st.v_url_det_leit_int_ultima_cons,
                     ScreenClass::None, st.v_ind_cont_leit, v_numero_cont_leit_mrc,
@@ -1713,7 +1689,7 @@ void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
         if (st.v_ind == QLatin1String("F") || st.v_ind == QLatin1String("M")) {
             const bool favorites = st.v_ind == QLatin1String("F");
             const QString page =
-                Favoritos(m_main.Pages(), st.v_url_det_ultima_cons, false, -1,
+                Favoritos(m_host.Pages(), st.v_url_det_ultima_cons, false, -1,
                           favorites ? QStringLiteral("FAV") : QStringLiteral("MCT"),
                           favorites ? v_numero_cont_leit_mrc : st.v_numero_cont_leit_mrc,
                           v_numero_cont_leit_int, ScreenClass::None, QString(), this);
@@ -1741,7 +1717,7 @@ void TFrmDetalhe::AtualizaWebBrowser(bool p_volta, bool p_html_pronto)
 void TFrmDetalhe::Consulta_Indice(bool p_volta)
 {
     const QString page =
-        fidario::Consulta_Indice(m_main.Pages(), QString(), ScreenClass::None, st.v_ind, QString(),
+        fidario::Consulta_Indice(m_host.Pages(), QString(), ScreenClass::None, st.v_ind, QString(),
                                  QString(), p_volta, true, QString());
     if (!page.isEmpty())
         LoadContent(page);
@@ -1755,12 +1731,12 @@ void TFrmDetalhe::ExecPesq()
     guarded(QStringLiteral("Erro [26]: "), [this] {
         const QString text = Edt_Pesq->text().trimmed();
         if (m_searchDetail) {
-            ShowResult(Pesquisa(m_main.Pages(), text, false, v_numero_cont_leit_mrc,
+            ShowResult(Pesquisa(m_host.Pages(), text, false, v_numero_cont_leit_mrc,
                                 v_numero_cont_leit_int, ScreenClass::TFrmDetalhe_Pesq));
             return;
         }
         if (text.size() < 2) {
-            m_main.notices().MessageBox(
+            m_host.notices().MessageBox(
                 QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!"));
             return;
         }
@@ -1769,7 +1745,7 @@ void TFrmDetalhe::ExecPesq()
             FilterList(text);
             return;
         }
-        const QString page = Pesquisa(m_main.Pages(), text, false, v_numero_cont_leit_mrc,
+        const QString page = Pesquisa(m_host.Pages(), text, false, v_numero_cont_leit_mrc,
                                       v_numero_cont_leit_int, ScreenClass::None);
         ShowResult(page);
     });
@@ -1783,7 +1759,7 @@ void TFrmDetalhe::ExecPesqTodos()
 void TFrmDetalhe::FilterList(const QString& text)
 {
     // The builder reads the subject filter's position itself.
-    ShowResult(Favoritos(m_main.Pages(), text, false, -1, st.v_frm_Tp, st.v_numero_cont_leit_mrc,
+    ShowResult(Favoritos(m_host.Pages(), text, false, -1, st.v_frm_Tp, st.v_numero_cont_leit_mrc,
                          v_numero_cont_leit_int, ScreenClass::None, QString(), this));
 }
 
@@ -1805,7 +1781,7 @@ int TFrmDetalhe::AssuntoIndex() const
 void TFrmDetalhe::LoadAssuntoNow(const QString& p_assunto)
 {
     const std::optional<SubjectFilterList> list =
-        Load_Assunto(m_main.cnx(), st, m_main.notices(), p_assunto);
+        Load_Assunto(m_host.cnx(), st, m_host.notices(), p_assunto);
     if (!list)
         return;
     const QSignalBlocker quiet(Cmb_Assunto);
@@ -1844,9 +1820,9 @@ void TFrmDetalhe::StepTextSize(bool larger)
     guarded(larger ? QStringLiteral("Erro[12]: ") : QStringLiteral("Erro[11]: "), [&] {
         const QString before = st.v_tam_letra_web_str;
         if (larger)
-            m_main.LetraMaior();
+            m_host.StepTextSize(true);
         else
-            m_main.LetraMenor();
+            m_host.StepTextSize(false);
         // At the smallest size nothing changed.
         if (st.v_tam_letra_web_str == before)
             return;
@@ -1923,7 +1899,7 @@ void TFrmDetalhe::Btn_ShowHide_Pnl_IndClick()
     FA_Pnl_Cab_Menu_Princ->setDirection(QAbstractAnimation::Backward);
     FA_Pnl_Cab_Menu_Princ->start();
     Pnl_Cab_Menu_Princ->setEnabled(false);
-    SetLook(m_main.Btn_Sair, "btn_desce");
+    m_host.SetExitButtonCollapsed(true);
     SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
 }
 
@@ -1958,9 +1934,9 @@ void TFrmDetalhe::SwitchRealce(QCheckBox* from)
 // ---------------------------------------------------------------------------------------------
 // Closing
 
-void TFrmDetalhe::BackKey()
+void TFrmDetalhe::BackKeyPressed()
 {
-    m_main.HandleBackKey();
+    m_host.Back();
 }
 
 bool TFrmDetalhe::eventFilter(QObject* watched, QEvent* event)
@@ -1972,7 +1948,7 @@ bool TFrmDetalhe::eventFilter(QObject* watched, QEvent* event)
         auto* widget = qobject_cast<QWidget*>(watched);
         if ((key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) && widget &&
             widget->window() == this && !key->isAutoRepeat()) {
-            BackKey();
+            BackKeyPressed();
             return true;
         }
     }
@@ -1984,7 +1960,7 @@ void TFrmDetalhe::keyPressEvent(QKeyEvent* event)
     // Escape is the back key: it closes the overlay first, then the screen.
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
         event->accept();
-        BackKey();
+        BackKeyPressed();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -1994,6 +1970,22 @@ void TFrmDetalhe::reject()
 {
     // The window's close button, like "Voltar".
     Voltar();
+}
+
+void TFrmDetalhe::BackKey()
+{
+    static const QStringList withSubjectList{
+        QStringLiteral("PESQ"), QStringLiteral("G"),   QStringLiteral("L"),  QStringLiteral("A"),
+        QStringLiteral("I"),    QStringLiteral("MCT"), QStringLiteral("FAV")};
+    if (withSubjectList.contains(st.v_frm_Tp) && Rct_Lista_Assunto->isVisible())
+        SpBtn_Fechar->click();
+    else
+        CloseScreen();
+}
+
+void TFrmDetalhe::CloseScreen()
+{
+    Action_FechaOracao->trigger();
 }
 
 void TFrmDetalhe::Voltar()
@@ -2031,24 +2023,15 @@ void TFrmDetalhe::FormClose()
             // Back to the marked-readings list it was opened from, which is still open.
             st.v_exec_fav_na_load_ass = false;
             st.v_frm_Tp = QStringLiteral("MCT");
-            m_main.fActiveForm = m_main.fActiveForm_det;
+            m_host.ClosedTo(m_host.ReadingScreen(), false);
             return;
         }
-        SetLook(m_main.Btn_Sair, m_main.IndexHeaderShown() ? "btn_sair" : "btn_desce");
-        m_main.Btn_Sair->setVisible(true);
         st.v_exec_fav_na_load_ass = false;
         st.v_exec_proc = false;
         st.v_frm_Tp.clear();
         st.v_ind.clear();
-        if (st.v_exec_cont_leit) {
-            m_main.Timer_Fim_Cont_Leit.start();
-        } else {
-            m_main.Rct_Fundo_Padrao->setVisible(false);
-            m_main.Pnl_WB->setVisible(true);
-        }
         st.v_pos_marca_leitura = true;
-        m_main.fActiveForm = nullptr;
-        m_main.Tmr_Volta_Pra_Princ.start();
+        m_host.ClosedToIndex();
     });
     QDialog::done(QDialog::Rejected);
 }
@@ -2059,8 +2042,7 @@ void TFrmDetalhe::CloseContinuousReading()
     st.v_exec_proc = false;
     st.v_frm_Tp = QStringLiteral("MCT");
     st.v_fecha_frm_atual_cont_leit = QStringLiteral("M");
-    m_main.fActiveForm = m_main.fActiveForm_det;
-    m_main.Tmr_Volta_Pra_Detalhe.start();
+    m_host.ClosedTo(m_host.ReadingScreen(), true);
 }
 
 void TFrmDetalhe::CloseIntegralReading()
@@ -2071,17 +2053,17 @@ void TFrmDetalhe::CloseIntegralReading()
     // The screen it was opened from; were that gone, the one the screen types name.
     TFrmDetalhe* under = m_opener.data();
     if (!under) {
-        const QPointer<QWidget> named =
-            st.v_ind != QLatin1String("M") || st.v_frm_Tp != QLatin1String("T")
-                ? m_main.fActiveForm_det
-            : m_main.fActiveForm_cont_leit ? m_main.fActiveForm_cont_leit
-                                           : m_main.fActiveForm_det_pesq;
-        under = qobject_cast<TFrmDetalhe*>(named.data());
+        QWidget* named = st.v_ind != QLatin1String("M") || st.v_frm_Tp != QLatin1String("T")
+                             ? m_host.ReadingScreen()
+                         : m_host.ContinuedReadingScreen() ? m_host.ContinuedReadingScreen()
+                                                           : m_host.SearchDetailScreen();
+        under = qobject_cast<TFrmDetalhe*>(named);
     }
-    m_main.fActiveForm = under;
+    // The screen it returns to is on top before its page is built again.
+    m_host.SetActiveScreen(under);
     if (under)
         under->RebuildAfterIntegralReading(v_numero_cont_leit_mrc, v_numero_cont_leit_int);
-    m_main.Tmr_Volta_Pra_Detalhe.start();
+    m_host.ClosedTo(under, true);
 }
 
 void TFrmDetalhe::RebuildAfterIntegralReading(const QString& mrc, const QString& integral)
@@ -2091,32 +2073,32 @@ void TFrmDetalhe::RebuildAfterIntegralReading(const QString& mrc, const QString&
     switch (m_mode) {
     case Mode::SearchDetail:
         st.v_frm_Tp = QStringLiteral("PESQ");
-        page = Pesquisa(m_main.Pages(), st.v_url_det_pesq_ultima_cons, false, mrc, integral,
+        page = Pesquisa(m_host.Pages(), st.v_url_det_pesq_ultima_cons, false, mrc, integral,
                         ScreenClass::TFrmDetalhe_Pesq);
         break;
     case Mode::ContinuousReading:
         // The continued reading, under the kind it was opened with.
         st.v_frm_Tp = QStringLiteral("CLM");
         st.v_ind_cont_leit = st.v_tp_ind_orig;
-        page = fidario::Consulta_Indice(m_main.Pages(), st.v_url_det_cont_leit_ultima_cons,
+        page = fidario::Consulta_Indice(m_host.Pages(), st.v_url_det_cont_leit_ultima_cons,
                                         ScreenClass::None, st.v_tp_ind_orig, mrc, integral, false,
                                         false, QString());
         break;
     case Mode::Detail:
         if (st.v_ind == QLatin1String("P")) {
             st.v_frm_Tp = QStringLiteral("PESQ");
-            page = Pesquisa(m_main.Pages(), st.v_url_det_ultima_cons, false, mrc, integral,
+            page = Pesquisa(m_host.Pages(), st.v_url_det_ultima_cons, false, mrc, integral,
                             ScreenClass::None);
         } else if (st.v_ind == QLatin1String("F") || st.v_ind == QLatin1String("M")) {
             const QString list =
                 st.v_ind == QLatin1String("F") ? QStringLiteral("FAV") : QStringLiteral("MCT");
             st.v_frm_Tp = list;
-            page = Favoritos(m_main.Pages(), st.v_url_det_ultima_cons, false, -1, list, mrc,
+            page = Favoritos(m_host.Pages(), st.v_url_det_ultima_cons, false, -1, list, mrc,
                              integral, ScreenClass::None, QString(), this);
         } else {
             // An index entry, rebuilt under its own index's kind.
             st.v_frm_Tp = st.v_ind;
-            page = fidario::Consulta_Indice(m_main.Pages(), st.v_url_det_ultima_cons,
+            page = fidario::Consulta_Indice(m_host.Pages(), st.v_url_det_ultima_cons,
                                             ScreenClass::None, st.v_ind, mrc, integral, true, false,
                                             QString());
         }
@@ -2141,7 +2123,7 @@ void TFrmDetalhe::resizeEvent(QResizeEvent* event)
 
 void TFrmDetalhe::guarded(const QString& prefix, const std::function<void()>& action)
 {
-    m_main.guarded(prefix, action);
+    m_host.guarded(prefix, action);
 }
 
 } // namespace fidario

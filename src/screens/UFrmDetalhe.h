@@ -3,6 +3,7 @@
 #include "annotations/favorites_page.h"
 #include "core/html_view.h"
 #include "pages/link_protocol.h"
+#include "widgets/screen_host.h"
 
 #include <QDialog>
 #include <QList>
@@ -31,7 +32,7 @@ namespace fidario
 
 class FitLabel;
 class TFrameAssunto;
-class TFrmPrincipal;
+class ScreenHost;
 class ViewRecovery;
 struct SharedState;
 
@@ -41,7 +42,7 @@ struct SharedState;
 // paragraph. It carries out the links of its pages and calls back into the main window for
 // every page and database operation. Opened modally by the main window's FormOpen and freed
 // when it closes.
-class TFrmDetalhe : public QDialog, public FavoritesScreen
+class TFrmDetalhe : public QDialog, public FavoritesScreen, public Screen
 {
     Q_OBJECT
 public:
@@ -53,7 +54,7 @@ public:
         ContinuousReading, // TFrmDetalhe_Cont_Leit_MTC: a marked reading, read on
         IntegralReading,   // TFrmDetalhe_Leit_Int: the chapter of a paragraph
     };
-    explicit TFrmDetalhe(TFrmPrincipal& main, QWidget* parent = nullptr, Mode mode = Mode::Detail);
+    explicit TFrmDetalhe(ScreenHost& host, QWidget* parent = nullptr, Mode mode = Mode::Detail);
     ~TFrmDetalhe() override;
 
     // Lays the screen out for its type (the main window's v_frm_Tp): the menu or text-size
@@ -99,9 +100,12 @@ public:
     // The subject rows of the open list.
     QList<TFrameAssunto*> SubjectRows() const;
     // What the exit button does while the title bar is collapsed: bring it back.
-    void RestoreCollapsed();
-    // The back key: closes the overlay when it shows, else the screen.
-    void BackKey();
+    void RestoreCollapsed() override;
+    // The back key: a subject list open over a list or an entry closes first, then the screen.
+    void BackKey() override;
+    void CloseScreen() override;
+    // The key pressed: the window decides, as for every screen on top.
+    void BackKeyPressed();
 
     // The content view's and the note view's link handlers, with the address as reported.
     void WB_ConsNavigationRequested(const QString& address);
@@ -271,7 +275,7 @@ private:
 
     void guarded(const QString& prefix, const std::function<void()>& action);
 
-    TFrmPrincipal& m_main;
+    ScreenHost& m_host;
     SharedState& st;
     const Mode m_mode;
     const bool m_searchDetail;
@@ -299,8 +303,8 @@ class TFrmDetalhe_Pesq : public TFrmDetalhe
 {
     Q_OBJECT
 public:
-    explicit TFrmDetalhe_Pesq(TFrmPrincipal& main, QWidget* parent = nullptr)
-        : TFrmDetalhe(main, parent, Mode::SearchDetail)
+    explicit TFrmDetalhe_Pesq(ScreenHost& host, QWidget* parent = nullptr)
+        : TFrmDetalhe(host, parent, Mode::SearchDetail)
     {
     }
 };
@@ -312,8 +316,8 @@ class TFrmDetalhe_Cont_Leit_MTC : public TFrmDetalhe
 {
     Q_OBJECT
 public:
-    explicit TFrmDetalhe_Cont_Leit_MTC(TFrmPrincipal& main, QWidget* parent = nullptr)
-        : TFrmDetalhe(main, parent, Mode::ContinuousReading)
+    explicit TFrmDetalhe_Cont_Leit_MTC(ScreenHost& host, QWidget* parent = nullptr)
+        : TFrmDetalhe(host, parent, Mode::ContinuousReading)
     {
     }
 };
@@ -324,8 +328,8 @@ class TFrmDetalhe_Leit_Int : public TFrmDetalhe
 {
     Q_OBJECT
 public:
-    explicit TFrmDetalhe_Leit_Int(TFrmPrincipal& main, QWidget* parent = nullptr)
-        : TFrmDetalhe(main, parent, Mode::IntegralReading)
+    explicit TFrmDetalhe_Leit_Int(ScreenHost& host, QWidget* parent = nullptr)
+        : TFrmDetalhe(host, parent, Mode::IntegralReading)
     {
     }
 };

@@ -1,6 +1,5 @@
 #include "widgets/ui_helpers.h"
 
-#include "mainwindow/UFrmPrincipal.h"
 #include "core/html_view.h"
 #include "widgets/fit_label.h"
 
@@ -234,16 +233,6 @@ TextSizeMenu BuildTextSizeMenu()
     row->addWidget(m.smaller);
     row->addWidget(m.larger);
     return m;
-}
-
-bool StepMainTextSize(TFrmPrincipal& main, bool larger)
-{
-    const QString before = main.st.v_tam_letra_web_str;
-    if (larger)
-        main.LetraMaior();
-    else
-        main.LetraMenor();
-    return main.st.v_tam_letra_web_str != before;
 }
 
 } // namespace fidario

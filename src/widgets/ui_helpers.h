@@ -17,7 +17,6 @@ namespace fidario
 {
 
 class HtmlView;
-class TFrmPrincipal;
 
 // Small pieces every screen is built from.
 
@@ -95,9 +94,5 @@ struct TextSizeMenu {
     QPushButton* larger = nullptr;
 };
 TextSizeMenu BuildTextSizeMenu();
-
-// Steps the main window's text size, pages first; true when it changed, so that the screen
-// then steps its own labels (at the smallest size nothing changes).
-bool StepMainTextSize(TFrmPrincipal& main, bool larger);
 
 } // namespace fidario

@@ -1,13 +1,13 @@
-#include "mainwindow/UFrmPrincipal.h"
 #include "core/database.h"
-#include "widgets/notice_overlay.h"
+#include "mainwindow/UFrmPrincipal.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
-#include "widgets/fit_label.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
+#include "widgets/fit_label.h"
+#include "widgets/notice_overlay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -696,15 +696,15 @@ TEST_F(MainWindowTest, EscapeOverAScreenClosesItOrReportsTheError)
     EXPECT_TRUE(notices().last().startsWith(QStringLiteral("Erro[P34]: ")))
         << notices().last().toStdString();
 
-    // With the screen, its closing action runs.
-    QDialog screen;
-    auto* closing = new QAction(&screen);
-    closing->setObjectName(QStringLiteral("Action_FechaOracao"));
-    int closed = 0;
-    QObject::connect(closing, &QAction::triggered, [&] { ++closed; });
+    // With the screen, the screen's own back key runs.
+    struct OneScreen : QDialog, Screen {
+        void BackKey() override { CloseScreen(); }
+        void CloseScreen() override { ++closed; }
+        int closed = 0;
+    } screen;
     w->fActiveForm = &screen;
     EXPECT_TRUE(release(Qt::Key_Escape));
-    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(screen.closed, 1);
     EXPECT_TRUE(w->isVisible());
 }
 
