@@ -7,6 +7,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/index_pane.h"
 #include "real_window.h"
 
 #include <QApplication>
@@ -69,6 +70,6 @@ int main(int argc, char** argv)
             "%lld bytes\n",
             t.name, bench::Median(t.ms), rounds,
             static_cast<long long>(
-                w.StoredIndexPage(QString(QLatin1Char("GALI"[&t - &tabs[0]]))).toUtf8().size()));
+                w.Index().StoredIndexPage(QString(QLatin1Char("GALI"[&t - &tabs[0]]))).toUtf8().size()));
     return 0;
 }

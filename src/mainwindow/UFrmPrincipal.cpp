@@ -1,4 +1,5 @@
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/index_pane.h"
 
 #include "core/backup.h"
 #include "core/book_file.h"
@@ -10,6 +11,7 @@
 #include "online/access_counter.h"
 #include "online/access_registry.h"
 #include "online/notifications.h"
+#include "online/share_actions.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
@@ -113,20 +115,6 @@ private:
     QSize m_size;
 };
 
-// The index filter: says when its list of items closes.
-class FilterCombo : public QComboBox
-{
-public:
-    std::function<void()> onClosed;
-
-    void hidePopup() override
-    {
-        QComboBox::hidePopup();
-        if (onClosed)
-            onClosed();
-    }
-};
-
 // A label that reports clicks, so a side-menu caption can act like its row's button.
 class ClickLabel : public FitLabel
 {
@@ -155,6 +143,13 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
         m_ownClock = std::make_unique<SystemClock>();
     m_notices = std::make_unique<WindowNotices>(*this);
     m_cnx = std::make_unique<Connections>(st, *m_notices, clock());
+    m_index = std::make_unique<IndexPane>(*this);
+    m_share = std::make_unique<ShareActions>(ShareActions::Deps{
+        m_notices.get(), [this](const QString& key) { return Setting(key); },
+        [this](const QString& code) { RegistraAcesso(code, false); },
+        [this](const QUrl& address) {
+            return m_deps.openUrl ? m_deps.openUrl(address) : QDesktopServices::openUrl(address);
+        }});
 
     setObjectName(QStringLiteral("FrmPrincipal"));
     setWindowTitle(QStringLiteral("Fidario"));
@@ -191,7 +186,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
         t.timer->setParent(this);
     }
     connect(&Tmr_Entra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Entra_PrincTimer);
-    connect(&Tmr_Posiciona_Num, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Posiciona_NumTimer);
+    connect(&Tmr_Posiciona_Num, &QTimer::timeout, this,
+            [this] { m_index->Tmr_Posiciona_NumTimer(); });
     connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Volta_Pra_PrincTimer);
     connect(&Tmr_Volta_Pra_Detalhe, &QTimer::timeout, this,
             &TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer);
@@ -220,8 +216,7 @@ TFrmPrincipal::~TFrmPrincipal()
     // A request still on its way is abandoned; nothing it would say is shown any more.
     m_registry.reset();
     // The filter's list may close as its box goes, after this window's own part is gone.
-    if (auto* filter = dynamic_cast<FilterCombo*>(Cmb_Filtro_Letra))
-        filter->onClosed = nullptr;
+    m_index->Detach();
     disconnect(Cmb_Filtro_Letra, nullptr, this, nullptr);
     // Views and screens go before the connections they use.
     m_recovery.reset();
@@ -276,7 +271,7 @@ void TFrmPrincipal::BuildControls()
     auto* cab = new QVBoxLayout(Pnl_Cab_Princ);
     cab->setContentsMargins(0, 0, 0, 0);
     cab->setSpacing(0);
-    cab->addWidget(BuildIndexTabs());
+    cab->addWidget(m_index->BuildIndexTabs());
     cab->addWidget(BuildOptionButtons());
     main->addWidget(Pnl_Cab_Princ);
     // The header opens from 0 to the 101 of its design, or to what its captions need when the
@@ -291,7 +286,7 @@ void TFrmPrincipal::BuildControls()
             Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);
     });
 
-    QWidget* filter = BuildFilterPanel();
+    QWidget* filter = m_index->BuildFilterPanel();
     filter->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     main->addWidget(filter);
 
@@ -305,15 +300,16 @@ void TFrmPrincipal::BuildControls()
     main->addStretch(0);
 
     connect(WB_Indice, &HtmlView::navigationRequested, this,
-            &TFrmPrincipal::WB_IndiceNavigationRequested);
+            [this](const QString& address) { m_index->WB_IndiceNavigationRequested(address); });
     connect(WB_Indice, &HtmlView::loadFinished, this, &TFrmPrincipal::indexPageLoaded);
     // A load that goes wrong re-dispatches the link once and, after repeated failures, puts
     // the last index page back.
     m_recovery = std::make_unique<ViewRecovery>(
         *WB_Indice, st.v_exec_click_windows, st.v_exec_click_windows_cont,
-        [this](const QString& address) { WB_IndiceNavigationRequested(address); },
+        [this](const QString& address) { m_index->WB_IndiceNavigationRequested(address); },
         [this] {
-            return ApplyTextSize(StoredIndexPage(st.v_ind_tela_ini), st.v_tam_letra_web_str);
+            return ApplyTextSize(m_index->StoredIndexPage(st.v_ind_tela_ini),
+                                 st.v_tam_letra_web_str);
         });
     // An error raised by the re-dispatch is dropped: the link handler reports its own.
     connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
@@ -370,86 +366,6 @@ QWidget* TFrmPrincipal::BuildHeader()
     return box;
 }
 
-QWidget* TFrmPrincipal::BuildIndexTabs()
-{
-    GPL_Indices = new QWidget;
-    GPL_Indices->setObjectName(QStringLiteral("GPL_Indices"));
-    auto* grid = new QGridLayout(GPL_Indices);
-    grid->setContentsMargins(4, 6, 4, 0);
-    // The tabs touch: a tab's drawn side is the line between it and the next.
-    grid->setHorizontalSpacing(0);
-
-    struct Tab {
-        QPushButton** button;
-        QFrame** rect;
-        const char* name;
-        const char* panel;
-        const char* rectName;
-        QString caption;
-        QString prefix;
-        QString kind;
-    };
-    const Tab tabs[] = {
-        {&Btn_Tit_Ind, &Rct_Ind, "Btn_Tit_Ind", "Pnl_Ind", "Rct_Ind",
-         QStringLiteral("Índice Breve"), QStringLiteral("Erro[P42]: "), QStringLiteral("I")},
-        {&Btn_Tit_Ind_Geral, &Rct_Ind_Geral, "Btn_Tit_Ind_Geral", "Pnl_Ind_Geral", "Rct_Ind_Geral",
-         QStringLiteral("Índice                   Geral"), QStringLiteral("Erro [P63]: "),
-         QStringLiteral("G")},
-        {&Btn_Tit_Ind_Analitico, &Rct_Ind_Analitico, "Btn_Tit_Ind_Analitico", "Pnl_Ind_Analitico",
-         "Rct_Ind_Analitico", QStringLiteral("Índice               Analítico"),
-         QStringLiteral("Erro [P62]: "), QStringLiteral("A")},
-        {&Btn_Tit_Ind_Lit, &Rct_Ind_Lit, "Btn_Tit_Ind_Lit", "Pnl_Ind_Lit", "Rct_Ind_Lit",
-         QStringLiteral("Índice               Litúrgico"), QStringLiteral("Erro [P64]: "),
-         QStringLiteral("L")},
-    };
-    int column = 0;
-    for (const Tab& t : tabs) {
-        auto* panel = new QWidget;
-        panel->setObjectName(QString::fromLatin1(t.panel));
-        auto* pl = new QVBoxLayout(panel);
-        pl->setContentsMargins(0, 0, 0, 0);
-        auto* rect = new QFrame;
-        rect->setObjectName(QString::fromLatin1(t.rectName));
-        SetLook(rect, column == 0 ? "cab_claro" : "cab_escuro");
-        auto* rl = new QVBoxLayout(rect);
-        rl->setContentsMargins(2, 2, 2, 2);
-        auto* button = new QPushButton;
-        button->setObjectName(QString::fromLatin1(t.name));
-        button->setAccessibleName(t.caption.simplified());
-        button->setCursor(Qt::PointingHandCursor);
-        button->setFlat(true);
-        button->setMinimumHeight(50);
-        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        // The caption wraps inside the button (the tab bar grows with it) and draws smaller
-        // when a word is wider than the tab; the label lets the clicks through.
-        auto* caption = new FitLabel(t.caption.simplified(), button);
-        caption->setObjectName(QString::fromLatin1(t.name) + QStringLiteral("_Caption"));
-        caption->setProperty("role", QStringLiteral("tabcaption"));
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFontSize(caption, 17);
-        QFont bf = caption->font();
-        bf.setBold(true);
-        caption->setFont(bf);
-        auto* bl = new QVBoxLayout(button);
-        bl->setContentsMargins(2, 2, 2, 2);
-        bl->addWidget(caption);
-        m_sizedLabels << caption;
-        rl->addWidget(button);
-        pl->addWidget(rect);
-        grid->setColumnStretch(column, 1);
-        grid->addWidget(panel, 0, column++);
-        *t.button = button;
-        *t.rect = rect;
-        const QString prefix = t.prefix;
-        const QString kind = t.kind;
-        connect(button, &QPushButton::clicked, this,
-                [this, prefix, kind] { guarded(prefix, [this, kind] { TrocaIndice(kind); }); });
-    }
-    ApplyTabSides(QStringLiteral("I"));
-    return GPL_Indices;
-}
-
 QWidget* TFrmPrincipal::BuildOptionButtons()
 {
     GPL_Btn_Opcoes = new QWidget;
@@ -499,49 +415,6 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
     open(Btn_Marc_Texto, "Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
     GPL_Btn_Opcoes->installEventFilter(this);
     return GPL_Btn_Opcoes;
-}
-
-QWidget* TFrmPrincipal::BuildFilterPanel()
-{
-    auto* box = new QWidget;
-    auto* v = new QVBoxLayout(box);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    Pnl_Filtro_Letra = new QWidget;
-    Pnl_Filtro_Letra->setObjectName(QStringLiteral("Pnl_Filtro_Letra"));
-    Pnl_Filtro_Letra->setAttribute(Qt::WA_StyledBackground);
-    auto* h = new QHBoxLayout(Pnl_Filtro_Letra);
-    h->setContentsMargins(10, 4, 10, 4);
-    Lbl_Filtro = new FitLabel(QStringLiteral("Filtrar pela inicial:"));
-    Lbl_Filtro->setObjectName(QStringLiteral("Lbl_Filtro"));
-    setFontSize(Lbl_Filtro, 17);
-    m_sizedLabels << Lbl_Filtro;
-    auto* filter = new FilterCombo;
-    Cmb_Filtro_Letra = filter;
-    Cmb_Filtro_Letra->setObjectName(QStringLiteral("Cmb_Filtro_Letra"));
-    // The filter applies when its list closes, or when the keyboard changes it while closed;
-    // a choice that does both applies once.
-    auto apply = [this] {
-        if (m_filterPending)
-            return;
-        m_filterPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_filterPending = false;
-            guarded(QStringLiteral("Erro [P76]: "), [this] { FilterClosed(); });
-        });
-    };
-    filter->onClosed = apply;
-    connect(Cmb_Filtro_Letra, &QComboBox::activated, this, apply);
-    // Screen readers name the filter by its label.
-    Lbl_Filtro->setBuddy(Cmb_Filtro_Letra);
-    h->addWidget(Lbl_Filtro, 1);
-    h->addWidget(Cmb_Filtro_Letra, 1);
-    v->addWidget(Pnl_Filtro_Letra);
-    Line2 = new QFrame;
-    Line2->setObjectName(QStringLiteral("Line2"));
-    Line2->setFixedHeight(1);
-    v->addWidget(Line2);
-    return box;
 }
 
 void TFrmPrincipal::BuildSideMenu(QWidget* host)
@@ -852,7 +725,7 @@ void TFrmPrincipal::StartWithBook(const BookCheck& check)
     m_startUpPending = true;
 
     st.v_exec_proc = true;
-    LoadIndexPage(st.v_html_indice);
+    m_index->LoadIndexPage(st.v_html_indice);
     st.v_exec_proc = false;
 
     // The rest of what the switches shape follows a moment later.
@@ -883,11 +756,6 @@ void TFrmPrincipal::CountStart()
         return;
     m_startCountPending = false;
     RegistraAcesso(QStringLiteral("RAA"), true);
-}
-
-void TFrmPrincipal::LoadIndexPage(const QString& page)
-{
-    WB_Indice->loadHtml(ApplyTextSize(page, st.v_tam_letra_web_str));
 }
 
 void TFrmPrincipal::showEvent(QShowEvent* event)
@@ -1432,94 +1300,17 @@ QString TFrmPrincipal::Setting(const QString& key) const
     return m_settings ? m_settings->Value(key) : QString();
 }
 
-bool TFrmPrincipal::OpenExternally(const QUrl& address)
+void TFrmPrincipal::Share(ShareChannel channel, const QString& text, const QString& /*number*/,
+                          const QString& type)
 {
-    return m_deps.openUrl ? m_deps.openUrl(address) : QDesktopServices::openUrl(address);
-}
-
-void TFrmPrincipal::Share(ShareChannel channel, const QString& p_msg, const QString& /*number*/,
-                          const QString& p_tp)
-{
-    const QString code = ShareAccessCode(channel, p_tp == QLatin1String("COMP"));
-    if (!code.isEmpty())
-        RegistraAcesso(code, false);
-    try {
-        const auto address =
-            ShareAddress(channel, p_msg, Setting(QStringLiteral("website_address")));
-        if (!address) {
-            m_notices->MessageBox(channel == ShareChannel::Instagram ? kRecursoNaoDisponivel
-                                                                     : kRecursoIndisponivel);
-            return;
-        }
-        if (!OpenExternally(*address))
-            throw std::runtime_error(address->scheme() == QLatin1String("mailto")
-                                         ? "nenhum programa de e-mail respondeu"
-                                         : "nenhum navegador respondeu");
-    } catch (const std::exception& e) {
-        if (channel != ShareChannel::Facebook)
-            m_notices->MessageBox(kErroOperacao + QString::fromUtf8(e.what()));
-    }
-}
-
-void TFrmPrincipal::Envia_WhasApp(const QString& p_msg, const QString& p_tp)
-{
-    Share(ShareChannel::WhatsApp, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::Envia_Email(const QString& p_msg, const QString& p_tp)
-{
-    Share(ShareChannel::Email, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::Envia_Twitter(const QString& p_msg, const QString& /*p_num*/,
-                                  const QString& p_tp)
-{
-    Share(ShareChannel::Twitter, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::Envia_FB(const QString& p_msg, const QString& /*p_num*/, const QString& p_tp)
-{
-    Share(ShareChannel::Facebook, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::Envia_Instagram_Direct(const QString& p_msg, const QString& p_tp)
-{
-    Share(ShareChannel::InstagramDirect, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::Envia_SMS(const QString& p_msg, const QString& p_tp)
-{
-    Share(ShareChannel::Sms, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::Envia_Instagram(const QString& p_msg, const QString& p_tp)
-{
-    Share(ShareChannel::Instagram, p_msg, QString(), p_tp);
-}
-
-void TFrmPrincipal::AbreSite(const QString& address)
-{
-    try {
-        const auto url = WebAddress(address);
-        if (!url) {
-            // An unset address turns the site off; one that is set but leads elsewhere than the
-            // web is refused, and said so.
-            m_notices->MessageBox(address.trimmed().isEmpty() ? kRecursoNaoDisponivel
-                                                              : kEnderecoSiteInvalido);
-            return;
-        }
-        if (!OpenExternally(*url))
-            throw std::runtime_error("nenhum navegador respondeu");
-    } catch (const std::exception& e) {
-        m_notices->MessageBox(kErroOperacao + QString::fromUtf8(e.what()));
-    }
+    m_share->Share(channel, text, type);
 }
 
 void TFrmPrincipal::Btn_Site_Merov_AcessoClick()
 {
     guarded(QStringLiteral("Erro [P86]: "), [this] {
         RegistraAcesso(QStringLiteral("QWB"), false);
-        AbreSite(Setting(QStringLiteral("partner_site_1_address")));
+        m_share->AbreSite(Setting(QStringLiteral("partner_site_1_address")));
     });
 }
 
@@ -1527,167 +1318,11 @@ void TFrmPrincipal::Btn_Site_Tarsen_AcessoClick()
 {
     guarded(QStringLiteral("Erro [P85]: "), [this] {
         RegistraAcesso(QStringLiteral("QWA"), false);
-        AbreSite(Setting(QStringLiteral("partner_site_2_address")));
+        m_share->AbreSite(Setting(QStringLiteral("partner_site_2_address")));
     });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Index view
-
-QString TFrmPrincipal::StoredIndexPage(const QString& kind) const
-{
-    if (kind == QLatin1String("G"))
-        return st.v_html_indice_geral;
-    if (kind == QLatin1String("A"))
-        return st.v_html_indice_analitico;
-    if (kind == QLatin1String("L"))
-        return st.v_html_indice_liturgico;
-    return st.v_html_indice;
-}
-
-void TFrmPrincipal::SetTabSides(QFrame* tab, const QString& sides)
-{
-    tab->setProperty("sides", sides);
-    auto width = [&sides](QChar side) {
-        return sides.contains(side) ? QStringLiteral("1px") : QStringLiteral("0px");
-    };
-    tab->setStyleSheet(QStringLiteral("QFrame#") + tab->objectName() +
-                       QStringLiteral(" { border-style: solid; border-color: #8B4513; "
-                                      "border-width: ") +
-                       width(QLatin1Char('T')) + QLatin1Char(' ') + width(QLatin1Char('R')) +
-                       QLatin1Char(' ') + width(QLatin1Char('B')) + QLatin1Char(' ') +
-                       width(QLatin1Char('L')) + QStringLiteral("; }"));
-}
-
-void TFrmPrincipal::TrocaIndice(const QString& p_ind)
-{
-    // The indexes other than the brief one are built once the first page is on screen.
-    FinishStartUp();
-    st.v_localizador_ind.clear();
-    st.v_ind_tela_ini = p_ind;
-
-    const bool filtered = p_ind == QLatin1String("A") || p_ind == QLatin1String("L");
-    Pnl_Filtro_Letra->setVisible(filtered);
-    Pnl_Filtro_Letra->setEnabled(filtered);
-    Line2->setVisible(filtered);
-
-    const struct {
-        QFrame* tab;
-        const char* kind;
-    } tabs[] = {{Rct_Ind, "I"}, {Rct_Ind_Geral, "G"}, {Rct_Ind_Analitico, "A"}, {Rct_Ind_Lit, "L"}};
-    for (const auto& t : tabs)
-        SetLook(t.tab, p_ind == QLatin1String(t.kind) ? "cab_claro" : "cab_escuro");
-
-    LoadIndexPage(StoredIndexPage(p_ind));
-
-    if (filtered) {
-        const QSignalBlocker block(Cmb_Filtro_Letra);
-        Cmb_Filtro_Letra->clear();
-        st.v_array_filtro_letra.clear();
-        if (p_ind == QLatin1String("A")) {
-            Lbl_Filtro->setText(QStringLiteral("Filtrar pela inicial:"));
-            Cmb_Filtro_Letra->addItem(QStringLiteral("Todas"));
-            st.v_array_filtro_letra << QString();
-            for (char c = 'A'; c <= 'Z'; ++c) {
-                Cmb_Filtro_Letra->addItem(QStringLiteral("Letra ") + QLatin1Char(c));
-                st.v_array_filtro_letra << QString(QLatin1Char(c));
-            }
-            Cmb_Filtro_Letra->setCurrentIndex(0);
-        } else {
-            Lbl_Filtro->setText(QStringLiteral("Filtrar pelo ano:"));
-            for (const char* year : {"A", "B", "C"})
-                Cmb_Filtro_Letra->addItem(QStringLiteral("Ano ") + QLatin1String(year));
-            st.v_array_filtro_letra << QStringLiteral("1") << QStringLiteral("2")
-                                    << QStringLiteral("3");
-            Cmb_Filtro_Letra->setCurrentIndex(qBound(0, st.v_ano_lit_atual.toInt() - 1, 2));
-        }
-        // The new items take the size of the side menu's labels.
-        Ajusta_Font_ComboBox(Cmb_Filtro_Letra, m_partnerLabelTop->NominalPixelSize());
-    }
-    ApplyTabSides(p_ind);
-}
-
-void TFrmPrincipal::ApplyTabSides(const QString& p_ind)
-{
-
-    // The drawn sides of the four tabs: the one on view opens into the page below it.
-    static const QHash<QString, QStringList> sides{
-        {QStringLiteral("I"),
-         {QStringLiteral("T"), QStringLiteral("TLB"), QStringLiteral("TLB"),
-          QStringLiteral("TLB")}},
-        {QStringLiteral("G"),
-         {QStringLiteral("TBR"), QStringLiteral("T"), QStringLiteral("TLB"),
-          QStringLiteral("TLB")}},
-        {QStringLiteral("A"),
-         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("T"),
-          QStringLiteral("TLB")}},
-        {QStringLiteral("L"),
-         {QStringLiteral("TB"), QStringLiteral("TLBR"), QStringLiteral("TBR"),
-          QStringLiteral("T")}},
-    };
-    const QStringList row = sides.value(p_ind);
-    const QList<QFrame*> tabs{Rct_Ind, Rct_Ind_Geral, Rct_Ind_Analitico, Rct_Ind_Lit};
-    for (int i = 0; i < 4 && i < row.size(); ++i)
-        SetTabSides(tabs.at(i), row.at(i));
-}
-
-void TFrmPrincipal::Ajusta_Cont_Ind()
-{
-    LoadIndexPage(StoredIndexPage(st.v_ind_tela_ini));
-}
-
-void TFrmPrincipal::FilterClosed()
-{
-    const int at = Cmb_Filtro_Letra->currentIndex();
-    const QString value = st.v_array_filtro_letra.value(at);
-    // Filtered pages are shown, never kept: the stored pages stay as built at start.
-    if (st.v_ind_tela_ini != QLatin1String("A")) {
-        if (st.v_ind_tela_ini == QLatin1String("L"))
-            LoadIndexPage(Indice_Liturgico(*m_cnx, st, value));
-    } else if (!value.isEmpty()) {
-        LoadIndexPage(Indice_Analitico(*m_cnx, st, value));
-    } else {
-        LoadIndexPage(st.v_html_indice_analitico);
-    }
-}
-
-void TFrmPrincipal::WB_IndiceNavigationRequested(const QString& address)
-{
-    guarded(QStringLiteral("Erro[P24]: "), [&] {
-        try {
-            // Busy: the request is only stopped.
-            if (st.v_exec_proc) {
-                WB_Indice->stop();
-                return;
-            }
-            // A screen is closing: the request is neither handled nor stopped.
-            if (st.v_Volta_Pra_Princ != QStringLiteral("OK"))
-                return;
-            const QString url = address.trimmed();
-            if (url.isEmpty()) {
-                m_notices->MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
-                return;
-            }
-            st.v_url = QUrl::fromPercentEncoding(url.toUtf8()).trimmed();
-            WB_Indice->setEnabled(false);
-            QCoreApplication::processEvents();
-            // The entry's key as the view reported it, from its 8th character. The detail
-            // screen opens modally: this returns when it has closed.
-            Q_EMIT indexEntryFollowed(address.mid(7));
-            Consulta_Indice(Pages(), address.mid(7), ScreenClass::TFrmDetalhe, st.v_ind_tela_ini,
-                            QString(), QString(), false, false, QString());
-            WB_Indice->stop();
-            WB_Indice->setEnabled(true);
-            // A cancelled link leaves the index page loaded as it was, so no finished load
-            // follows: the last-read label is put from here.
-            if (st.v_pos_marca_leitura)
-                Tmr_Posiciona_Num.start();
-        } catch (...) {
-            st.v_exec_proc = false;
-            WB_Indice->setEnabled(true);
-            throw;
-        }
-    });
-}
 
 } // namespace fidario

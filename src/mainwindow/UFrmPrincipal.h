@@ -32,6 +32,8 @@ namespace fidario
 {
 
 class AccessRegistry;
+class IndexPane;
+class ShareActions;
 struct BookCheck;
 class FitLabel;
 class TFrmDetalhe;
@@ -79,18 +81,7 @@ public:
     void Btn_Restaurar_BkpClick();
     bool Confirma_Restaura();
 
-    // Sharing a paragraph (`p_tp` its screen type) or the program itself (`p_tp` "COMP"):
-    // each counts its access, then hands the text to the desktop's mail client or to the
-    // channel's share address in the browser, or says the channel is not available here.
-    void Envia_WhasApp(const QString& p_msg, const QString& p_tp);
-    void Envia_Email(const QString& p_msg, const QString& p_tp);
-    void Envia_Twitter(const QString& p_msg, const QString& p_num, const QString& p_tp);
-    void Envia_FB(const QString& p_msg, const QString& p_num, const QString& p_tp);
-    void Envia_Instagram_Direct(const QString& p_msg, const QString& p_tp);
-    void Envia_SMS(const QString& p_msg, const QString& p_tp);
-    void Envia_Instagram(const QString& p_msg, const QString& p_tp);
-    // Opens a partner site in the browser, or says it cannot when its address is not set.
-    void AbreSite(const QString& address);
+    // The partner sites of the side menu: each counts its access, then opens its site.
     void Btn_Site_Merov_AcessoClick();
     void Btn_Site_Tarsen_AcessoClick();
     // The settings of this installation, and one of them by key (empty when unset).
@@ -253,25 +244,14 @@ public:
 
     QPropertyAnimation* FA_Pnl_Ind = nullptr;
 
+    // The index pane: the tabs, the filter and the index view's links.
+    IndexPane& Index() { return *m_index; }
+
     // The labels whose size follows the text size.
     QList<FitLabel*> SizedLabels() const { return m_sizedLabels; }
     bool SideMenuShown() const;
     // The side menu's caption "Conteúdo Recomendado" (hidden while it has no row).
     QWidget* SectionRecommended() const { return m_recommendedSection; }
-
-    // Shows the index of kind `p_ind` ("I", "G", "A", "L"): the tab's look, the filter panel,
-    // the stored page, the filter's items.
-    void TrocaIndice(const QString& p_ind);
-    // Loads the stored page of the index kind on view again (a filter chosen before is not
-    // applied again; the combo box keeps showing it).
-    void Ajusta_Cont_Ind();
-    // Applies the letter or year chosen in the filter.
-    void FilterClosed();
-    // The stored page of an index kind, with the text-size placeholder in it.
-    QString StoredIndexPage(const QString& kind) const;
-
-    // The index view's link handler: the address as the view reported it.
-    void WB_IndiceNavigationRequested(const QString& address);
 
 Q_SIGNALS:
     // An index entry was followed; `payload` is the address without "http://". The content
@@ -290,20 +270,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Hands an address to the desktop's browser or mail program; false when none took it.
-    bool OpenExternally(const QUrl& address);
+    friend class IndexPane;
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
     void OpenSubjectScreen(const QString& p_fecha_frm_atual);
     // Shows a reading screen over the main window, filling it, until it closes.
     void ShowModally(TFrmDetalhe& screen);
     void BuildControls();
     QWidget* BuildHeader();
-    QWidget* BuildIndexTabs();
     QWidget* BuildOptionButtons();
-    QWidget* BuildFilterPanel();
-    // Which sides of a tab's border are drawn: any of "T", "L", "B", "R".
-    void SetTabSides(QFrame* tab, const QString& sides);
-    void ApplyTabSides(const QString& p_ind);
     void BuildSideMenu(QWidget* host);
     void StartUpSteps();
     // The book is checked; a book in use is waited for, otherwise the start goes on with it.
@@ -312,7 +286,6 @@ private:
     void StartWithBook(const BookCheck& check);
     // Counts this start in the book, once.
     void CountStart();
-    void LoadIndexPage(const QString& page);
     // Where the side menu lies when shown: below the option buttons, so the menu button stays
     // within reach, and never wider than the window.
     QRect SideMenuGeometry(bool shown) const;
@@ -327,8 +300,6 @@ private:
     void Btn_ShowHide_Pnl_IndClick();
     void RestoreHeader();
     void Tmr_Entra_PrincTimer();
-    // Puts the "Último lido:" label before the index entry opened last.
-    void Tmr_Posiciona_NumTimer();
     // The return guards open again after a screen has closed.
     void Tmr_Volta_Pra_PrincTimer();
     void Tmr_Volta_Pra_DetalheTimer();
@@ -344,6 +315,8 @@ private:
     std::unique_ptr<Notices> m_notices;
     std::unique_ptr<Connections> m_cnx;
     std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<ShareActions> m_share;
+    std::unique_ptr<IndexPane> m_index;
     // Reports the counted accesses to the publisher's service and checks the version; idle
     // unless its addresses are set. Goes before the notices it reports through.
     std::unique_ptr<AccessRegistry> m_registry;

@@ -7,8 +7,8 @@
 #include "online/UFrmContato.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
-#include "widgets/fit_label.h"
 #include "search/search.h"
+#include "widgets/fit_label.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -308,35 +308,6 @@ void TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer()
         st.v_Volta_Pra_Det = QStringLiteral("OK");
         st.v_Volta_Pra_Cont_Leit_Mrc = QStringLiteral("OK");
     });
-}
-
-void TFrmPrincipal::Tmr_Posiciona_NumTimer()
-{
-    // Ticks until a screen that closed back to the main screen asks for the label.
-    if (!st.v_pos_marca_leitura)
-        return;
-    try {
-        st.v_pos_marca_leitura = false;
-        Tmr_Posiciona_Num.stop();
-        // Locators are key digits (with the level markers); anything else is not put into a
-        // script.
-        auto isLocator = [](const QString& text) {
-            for (QChar c : text)
-                if (!c.isLetterOrNumber() || c.unicode() > 127)
-                    return false;
-            return true;
-        };
-        const QString previous = st.v_id_loc_ultimo_lido.trimmed();
-        if (!previous.isEmpty() && isLocator(previous))
-            WB_Indice->runScript(QStringLiteral("hide_pos_id_ind(\"") + previous +
-                                 QStringLiteral("\")"));
-        // After a switch of index no entry is the last read any more.
-        if (!st.v_localizador_ind.isEmpty() && isLocator(st.v_localizador_ind))
-            WB_Indice->runScript(QStringLiteral("pos_id_ind(\"") + st.v_localizador_ind +
-                                 QStringLiteral("\")"));
-    } catch (...) {
-        // A label that cannot be put is not worth a notice.
-    }
 }
 
 } // namespace fidario

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+class QFrame;
+class QWidget;
+
+namespace fidario
+{
+
+class TFrmPrincipal;
+
+// The index pane of the main window: the four index tabs, the filter of the analytic and
+// liturgical indexes, the index view with its links, and the "Último lido:" label on the entry
+// read last. Its controls are the window's, by their names.
+class IndexPane
+{
+public:
+    explicit IndexPane(TFrmPrincipal& window) : m_w(window) {}
+
+    QWidget* BuildIndexTabs();
+    QWidget* BuildFilterPanel();
+    // The window is going: the filter's list, closing as its box goes, calls nothing more.
+    void Detach();
+
+    // Shows the index of kind `p_ind` ("I", "G", "A", "L"): the tab's look, the filter panel,
+    // the stored page, the filter's items.
+    void TrocaIndice(const QString& p_ind);
+    // Loads the stored page of the index kind on view again (a filter chosen before is not
+    // applied again; the combo box keeps showing it).
+    void Ajusta_Cont_Ind();
+    // Applies the letter or year chosen in the filter.
+    void FilterClosed();
+    // The stored page of an index kind, with the text-size placeholder in it.
+    QString StoredIndexPage(const QString& kind) const;
+    // Loads a page into the index view at the current text size.
+    void LoadIndexPage(const QString& page);
+    // The index view's link handler: the address as the view reported it.
+    void WB_IndiceNavigationRequested(const QString& address);
+    // Puts the "Último lido:" label before the index entry opened last.
+    void Tmr_Posiciona_NumTimer();
+
+private:
+    // Which sides of a tab's border are drawn: any of "T", "L", "B", "R".
+    void SetTabSides(QFrame* tab, const QString& sides);
+    void ApplyTabSides(const QString& p_ind);
+
+    TFrmPrincipal& m_w;
+};
+
+} // namespace fidario
