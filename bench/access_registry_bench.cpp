@@ -9,6 +9,7 @@
 //
 // access_registry_bench [RUNS]   (default 200 counts, 20 answered registrations)
 
+#include "app/http_client.h"
 #include "bench_book.h"
 #include "online/access_counter.h"
 #include "online/access_registry.h"
@@ -107,7 +108,8 @@ int main(int argc, char** argv)
     }
     book.state.v_const_bd = copy;
 
-    AccessRegistry off(QString(), QString(), book.notices);
+    HttpClient offHttp;
+    AccessRegistry off(QString(), QString(), offHttp, book.notices);
     std::printf("CountAccess alone, no service (median of %d):      %7.3f ms  (target 2 ms)\n",
                 runs, bench::MedianMs(runs, [&] { CountAccess(book.cnx, QStringLiteral("RAA")); }));
     std::printf(
@@ -136,7 +138,8 @@ int main(int argc, char** argv)
 
     {
         Peer peer({QStringLiteral("VERSAO=body:2.0.3")});
-        AccessRegistry registry(peer.url(), peer.url(QStringLiteral("/site")), book.notices);
+        HttpClient http;
+        AccessRegistry registry(peer.url(), peer.url(QStringLiteral("/site")), http, book.notices);
         Measure(book, registry, 8000); // warms the client and the peer
         std::vector<Held> all;
         for (int i = 0; i < std::max(1, runs / 10); ++i)
@@ -147,7 +150,8 @@ int main(int argc, char** argv)
          {std::pair{"HEAD=hang", "Website never answering (5 s time-out):"},
           std::pair{"VERSAO=hang", "Version never answering (5 s time-out):"}}) {
         Peer peer({QString::fromLatin1(rule)});
-        AccessRegistry registry(peer.url(), peer.url(QStringLiteral("/site")), book.notices);
+        HttpClient http;
+        AccessRegistry registry(peer.url(), peer.url(QStringLiteral("/site")), http, book.notices);
         report(what, {Measure(book, registry, 9000)});
     }
     return 0;

@@ -1,4 +1,6 @@
 #include "app/dbus_notifier.h"
+#include "app/http_client.h"
+#include "app/mail_sender.h"
 #include "app/webengine_html_view.h"
 #include "mainwindow/UFrmPrincipal.h"
 #include "pages/page_icons.h"
@@ -50,7 +52,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Fidario"));
     QApplication::setOrganizationName(QStringLiteral("Fidario"));
 
+    // The network: the registration and version check, the contact mail. They outlive the
+    // window; going, they abandon what is still on its way.
+    HttpClient http;
+    MailSender mail;
+
     MainWindowDeps deps;
+    deps.http = &http;
+    deps.mail = &mail;
     // The next screen's view is prepared ahead (about 100 ms of a screen's opening).
     WarmViewPool views;
     deps.viewFactory = [&views](QWidget* parent) -> std::unique_ptr<HtmlView> {

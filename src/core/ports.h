@@ -1,10 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace fidario
 {
+
+class Settings;
 
 // What the logic needs from the outside world. The screens and the executable implement these;
 // tests use recording fakes. Nothing here may pull in widgets.
@@ -62,6 +69,80 @@ public:
                           const QString& p_tit, const QString& p_pesq,
                           const QString& p_fecha_frm_atual, const QString& p_numero_cont_leit_mrc,
                           const QString& p_numero_cont_leit_int) = 0;
+};
+
+// The outcome of one HTTP request. `ok` means a reply arrived (whatever its status); otherwise
+// `error` says why none did (refused, name not resolved, certificate, time-out, bad address, ...).
+struct HttpResult {
+    bool ok = false;
+    long status = 0;
+    QByteArray body;        // cut off at the client's cap
+    bool truncated = false; // the reply was longer than the cap and was cut off
+    QString error;
+};
+
+// The requests the publisher's web services need. Requests run one after the other, off the
+// interface thread, and each gives up after the client's time-out (5 s). The outcome comes
+// back later, never from inside the call, as a queued call on the interface thread, and only
+// while `context` is alive.
+class HttpPort
+{
+public:
+    using Callback = std::function<void(const HttpResult&)>;
+
+    virtual ~HttpPort() = default;
+    // HEAD on `url`; the outcome carries the status.
+    virtual void Head(const QString& url, QObject* context, Callback done) = 0;
+    // POST of a multipart form holding one text field, with the header
+    // "Content-Encoding: multipart/form-data"; the outcome carries the status and the body.
+    virtual void PostForm(const QString& url, const QString& field, const QString& value,
+                          QObject* context, Callback done) = 0;
+};
+
+// The submission port of the publisher's mail server.
+constexpr int kSmtpSubmissionPort = 587;
+
+// The mail account the contact form sends through. The password comes from the environment
+// only (FIDARIO_MAIL_PASSWORD); everything else from the publisher's settings.
+struct MailConfig {
+    QString host;
+    QString user;
+    QString password;
+    QString sender;
+    QString recipient;
+    QString caFile; // a certificate file to trust instead of the system's (FIDARIO_MAIL_CA_FILE)
+    int connectTimeoutMs = 10000;
+    int timeoutMs = 30000;
+
+    // Reads mail_host, mail_user, mail_sender and mail_recipient from `settings`, and the
+    // password and the certificate file from the environment.
+    static MailConfig FromSettings(const Settings& settings);
+    // Every part set, and none that could break a command or a header line.
+    bool Complete() const;
+};
+
+// What became of one send.
+struct MailOutcome {
+    bool configured = true;
+    bool sent = false;
+    QString error; // the transport's description when not sent
+};
+
+// Sends one plain-text mail by SMTP with STARTTLS and login, off the interface thread, within
+// the account's time-outs.
+class MailPort
+{
+public:
+    using Done = std::function<void(const MailOutcome&)>;
+
+    virtual ~MailPort() = default;
+    // Starts sending `body` to the account's recipient through `config.host`:`port`. Returns
+    // false, doing nothing, while an earlier send is under way. An incomplete account sends
+    // nothing and reports `configured` false. The outcome comes back later, never from inside
+    // the call, as a queued call on the interface thread, and only while `context` is alive;
+    // when `context` goes first, the send is abandoned at once.
+    virtual bool Send(const MailConfig& config, int port, const QString& body, QObject* context,
+                      Done done) = 0;
 };
 
 // The real clock.

@@ -566,7 +566,8 @@ void TFrmPrincipal::BuildSideMenu(QWidget* host)
     m_recommendedSection = section(QStringLiteral("Conteúdo Recomendado"));
     m_recommendedSection->setObjectName(QStringLiteral("Lbl_Conteudo_Recomendado"));
     m_settings = std::make_unique<Settings>(m_deps.workingDir);
-    m_registry = std::make_unique<AccessRegistry>(*m_settings, *m_notices);
+    if (m_deps.http)
+        m_registry = std::make_unique<AccessRegistry>(*m_settings, *m_deps.http, *m_notices);
     // The partner sites are named by the publisher's settings; an unnamed one is not offered,
     // and the section goes with its last row.
     const QString siteA = m_settings->Value(QStringLiteral("partner_site_1_name"));

@@ -40,14 +40,16 @@ class TFrmDetalhe;
 class NoticeOverlay;
 class ViewRecovery;
 
-// What the main window is made with: where its views come from and the working folder that
-// decides where db/ is.
+// What the main window is made with: where its views come from, the working folder that
+// decides where db/ is, and the network ports (which must outlive the window).
 struct MainWindowDeps {
     HtmlViewFactory viewFactory;
     QString workingDir;           // empty: the process's current folder
     const Clock* clock = nullptr; // null: the system clock
     // Opens an address in the desktop's browser or mail client; null: the desktop's own.
     std::function<bool(const QUrl&)> openUrl;
+    HttpPort* http = nullptr; // null: accesses are counted, never reported
+    MailPort* mail = nullptr; // null: the contact form says mail is not configured
 };
 
 // The main window: header, the four index tabs over the index view, the option buttons and
@@ -87,6 +89,8 @@ public:
     // The settings of this installation, and one of them by key (empty when unset).
     const Settings& settings() const override { return *m_settings; }
     QString Setting(const QString& key) const override;
+    // The contact form's way to send mail; null when the program has none.
+    MailPort* Mail() const { return m_deps.mail; }
 
     // Builds what start-up leaves until the first page is on screen (the general index).
     // Runs by itself once that page has loaded; whatever needs those pages calls it first.
@@ -318,7 +322,8 @@ private:
     std::unique_ptr<ShareActions> m_share;
     std::unique_ptr<IndexPane> m_index;
     // Reports the counted accesses to the publisher's service and checks the version; idle
-    // unless its addresses are set. Goes before the notices it reports through.
+    // unless its addresses are set, absent without an HTTP port. Goes before the notices it
+    // reports through.
     std::unique_ptr<AccessRegistry> m_registry;
     std::unique_ptr<HtmlView> m_indexView;
     std::unique_ptr<ViewRecovery> m_recovery;

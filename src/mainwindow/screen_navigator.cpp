@@ -47,7 +47,7 @@ void OpenContactScreen(TFrmPrincipal& main, const QString& title)
     main.st.v_frm_Tp = QStringLiteral("CONT");
     std::unique_ptr<TFrmContato> screen;
     try {
-        screen = std::make_unique<TFrmContato>(main, &main);
+        screen = std::make_unique<TFrmContato>(main, main.Mail(), &main);
     } catch (const std::exception& e) {
         main.st.v_exec_proc = false;
         main.st.v_frm_Tp.clear();

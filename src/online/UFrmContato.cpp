@@ -1,5 +1,6 @@
 #include "online/UFrmContato.h"
 
+#include "online/contact_mail.h"
 #include "widgets/fit_label.h"
 #include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
@@ -40,8 +41,8 @@ QLabel* label(const QString& name, const QString& text, int size)
 
 } // namespace
 
-TFrmContato::TFrmContato(ScreenHost& host, QWidget* parent)
-    : QDialog(parent), m_host(host), m_sender(std::make_unique<MailSender>())
+TFrmContato::TFrmContato(ScreenHost& host, MailPort* mail, QWidget* parent)
+    : QDialog(parent), m_host(host), m_mail(mail)
 {
     QWidget* central = SetUpScreen(*this, QStringLiteral("FrmContato"), host.StyleSheet());
     resize(412, 860);
@@ -240,10 +241,19 @@ void TFrmContato::btn_enviarClick()
 
         const QString body = ContactBody(edt_nome->text(), edt_mail->text(),
                                          memo_msg->toPlainText().split(QLatin1Char('\n')));
-        const MailConfig config = MailConfig::FromSettings(m_host.settings());
         m_sending = true;
-        started = m_sender->Send(config, v_mail_port, body,
-                                 [this](const MailOutcome& outcome) { MailDone(outcome); });
+        if (!m_mail) {
+            // No way to send mail in this program: told like a missing account.
+            MailOutcome outcome;
+            outcome.configured = false;
+            QMetaObject::invokeMethod(
+                this, [this, outcome] { MailDone(outcome); }, Qt::QueuedConnection);
+            started = true;
+            return;
+        }
+        const MailConfig config = MailConfig::FromSettings(m_host.settings());
+        started = m_mail->Send(config, v_mail_port, body, this,
+                               [this](const MailOutcome& outcome) { MailDone(outcome); });
     });
     if (!started) {
         m_sending = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/mail_sender.h"
+#include "core/ports.h"
 #include "widgets/screen_host.h"
 #include "widgets/ui_helpers.h"
 
@@ -8,7 +8,6 @@
 #include <QList>
 
 #include <functional>
-#include <memory>
 
 class QAction;
 class QFrame;
@@ -26,14 +25,17 @@ class FitLabel;
 class ScreenHost;
 
 // The contact form: name, e-mail address and a message, sent to the publisher as a mail
-// through the publisher's mail server. The mail goes out on a worker thread; the form stays
-// usable meanwhile and tells the outcome in a message box. Opened modally by the main window's
-// FormOpen and freed when it closes.
+// through the publisher's mail server, by the mail port it is given. The mail goes out off the
+// interface thread; the form stays usable meanwhile and tells the outcome in a message box.
+// Opened modally by the main window's FormOpen and freed when it closes, which abandons a send
+// still under way.
 class TFrmContato : public QDialog, public Screen
 {
     Q_OBJECT
 public:
-    explicit TFrmContato(ScreenHost& host, QWidget* parent = nullptr);
+    // `mail` sends the form's mail and must outlive the form; without one the form says mail is
+    // not configured.
+    TFrmContato(ScreenHost& host, MailPort* mail, QWidget* parent = nullptr);
     ~TFrmContato() override;
 
     void BackKey() override { CloseScreen(); }
@@ -52,7 +54,7 @@ public:
     bool v_volta_botao_sair = false;
     bool v_memo_msg_focus = false;
     // The mail server's port; tests point it at a local server.
-    int v_mail_port = kMailPort;
+    int v_mail_port = kSmtpSubmissionPort;
 
     QAction* Action_FechaOracao = nullptr;
     QToolButton* Btn_Sair = nullptr;
@@ -97,7 +99,7 @@ private:
     void guarded(const QString& prefix, const std::function<void()>& action);
 
     ScreenHost& m_host;
-    std::unique_ptr<MailSender> m_sender;
+    MailPort* m_mail; // null: mail is not configured
     bool m_sending = false;
     bool m_closing = false;
     SlidingPanel m_menu;

@@ -3,7 +3,6 @@
 #include "core/ports.h"
 #include "core/settings.h"
 #include "online/access_counter.h"
-#include "online/http_client.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -28,16 +27,17 @@ QString WithoutTrailingSlash(QString address)
 
 } // namespace
 
-AccessRegistry::AccessRegistry(const Settings& settings, Notices& notices, QObject* parent)
+AccessRegistry::AccessRegistry(const Settings& settings, HttpPort& http, Notices& notices,
+                               QObject* parent)
     : AccessRegistry(settings.Value(QStringLiteral("web_service_address")),
-                     settings.Value(QStringLiteral("website_address")), notices, parent)
+                     settings.Value(QStringLiteral("website_address")), http, notices, parent)
 {
 }
 
 AccessRegistry::AccessRegistry(const QString& webServiceAddress, const QString& websiteAddress,
-                               Notices& notices, QObject* parent)
+                               HttpPort& http, Notices& notices, QObject* parent)
     : QObject(parent), m_service(WithoutTrailingSlash(webServiceAddress)),
-      m_website(websiteAddress.trimmed()), m_notices(notices)
+      m_website(websiteAddress.trimmed()), m_http(http), m_notices(notices)
 {
 }
 
@@ -90,10 +90,8 @@ void AccessRegistry::StartNext()
         return;
     m_running = true;
     m_current = m_waiting.takeFirst();
-    if (!m_http)
-        m_http = std::make_unique<HttpClient>();
-    m_http->Head(m_website, this,
-                 [this](const HttpResult& r) { Step([&] { OnWebsiteAnswered(r); }); });
+    m_http.Head(m_website, this,
+                [this](const HttpResult& r) { Step([&] { OnWebsiteAnswered(r); }); });
 }
 
 void AccessRegistry::OnWebsiteAnswered(const HttpResult& result)
@@ -109,14 +107,14 @@ void AccessRegistry::OnWebsiteAnswered(const HttpResult& result)
         Finish();
         return;
     }
-    m_http->PostForm(RequestAddress(m_current), kField, m_current, this,
-                     [this](const HttpResult&) { Step([&] { OnRegistered(); }); });
+    m_http.PostForm(RequestAddress(m_current), kField, m_current, this,
+                    [this](const HttpResult&) { Step([&] { OnRegistered(); }); });
 }
 
 void AccessRegistry::OnRegistered()
 {
-    m_http->PostForm(RequestAddress(kVersionCode), kField, kVersionCode, this,
-                     [this](const HttpResult& r) { Step([&] { OnVersionAnswered(r); }); });
+    m_http.PostForm(RequestAddress(kVersionCode), kField, kVersionCode, this,
+                    [this](const HttpResult& r) { Step([&] { OnVersionAnswered(r); }); });
 }
 
 void AccessRegistry::OnVersionAnswered(const HttpResult& result)

@@ -4,13 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 namespace fidario
 {
 
 class Connections;
-class HttpClient;
+class HttpPort;
 class Notices;
 class Settings;
 struct HttpResult;
@@ -18,10 +16,10 @@ struct HttpResult;
 // The network half of counting an access: tells the publisher's web service which access code
 // was used, then asks it for the current version and tells the user when a new one is out.
 //
-// Everything runs off the interface thread. A registration is a chain of three requests: HEAD
-// on the website (status below 400: connected; no answer shows NoConnectionMessage briefly),
-// then, when connected, the registration POST (its outcome ignored) and the version POST.
-// Registrations run one after the other, in the order they were asked for.
+// The requests go through the HTTP port, off the interface thread. A registration is a chain of
+// three requests: HEAD on the website (status below 400: connected; no answer shows
+// NoConnectionMessage briefly), then, when connected, the registration POST (its outcome ignored)
+// and the version POST. Registrations run one after the other, in the order they were asked for.
 class AccessRegistry : public QObject
 {
     Q_OBJECT
@@ -30,11 +28,14 @@ public:
     static inline const QString ServicePath = QStringLiteral("/servlet/vt_vt_reg_acesso");
 
     // The addresses come from the settings "web_service_address" (the registration and version
-    // service, e.g. http://host:8080) and "website_address" (the connectivity test).
-    AccessRegistry(const Settings& settings, Notices& notices, QObject* parent = nullptr);
-    AccessRegistry(const QString& webServiceAddress, const QString& websiteAddress,
+    // service, e.g. http://host:8080) and "website_address" (the connectivity test). `http`
+    // must outlive the registry.
+    AccessRegistry(const Settings& settings, HttpPort& http, Notices& notices,
+                   QObject* parent = nullptr);
+    AccessRegistry(const QString& webServiceAddress, const QString& websiteAddress, HttpPort& http,
                    Notices& notices, QObject* parent = nullptr);
-    // Abandons the running chain and the waiting ones at once; nothing is shown afterwards.
+    // Abandons the running chain and the waiting ones at once; nothing is shown afterwards (an
+    // outcome still on its way is dropped by the port).
     ~AccessRegistry() override;
 
     // Queues the registration of an access code (trimmed, upper-cased). Returns false, and
@@ -66,17 +67,17 @@ private:
 
     QString m_service;
     QString m_website;
+    HttpPort& m_http;
     Notices& m_notices;
     QStringList m_waiting;
     QString m_current;
     bool m_running = false;
-    // Last, so that it goes first: no outcome arrives while the rest is being torn down.
-    std::unique_ptr<HttpClient> m_http;
 };
 
 // RegistraAcesso's work: counts the access (CountAccess), then queues its registration unless
 // the counting found no code, no database or a code it does not know. A missing configuration
-// row still registers. Returns CountAccess's text.
+// row still registers; without a registry the access is only counted. Returns CountAccess's
+// text.
 QString CountAndRegister(Connections& cnx, AccessRegistry* registry, const QString& code);
 
 } // namespace fidario

@@ -2,8 +2,8 @@
 // another program; the switches read before a page can be opened; the website that does not
 // answer.
 #include "annotations/annotation_store.h"
+#include "app/http_client.h"
 #include "mainwindow/UFrmPrincipal.h"
-#include "widgets/notice_overlay.h"
 #include "screens/UFrmDetalhe.h"
 #include "support/book_lock.h"
 #include "support/fake_html_view.h"
@@ -12,6 +12,7 @@
 #include "support/qt_print.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
+#include "widgets/notice_overlay.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -61,6 +62,7 @@ protected:
         MainWindowDeps deps;
         deps.workingDir = book->workDir();
         deps.clock = &clock;
+        deps.http = &http;
         deps.viewFactory = [this](QWidget*) {
             auto v = std::make_unique<FakeHtmlView>();
             if (!index)
@@ -109,6 +111,7 @@ protected:
     std::unique_ptr<TempBook> book;
     FakeClock clock;
     FakeHtmlView* index = nullptr;
+    HttpClient http; // the program's own
     std::unique_ptr<TFrmPrincipal> w;
 };
 

@@ -1,16 +1,17 @@
 // The contact form as the reader meets it from the side menu: its checks, the mail going out
 // while the form stays usable, the outcome, and the way back.
 
+#include "app/mail_sender.h"
 #include "mainwindow/UFrmPrincipal.h"
 #include "online/UFrmContato.h"
-#include "widgets/fit_label.h"
-#include "widgets/ui_helpers.h"
 #include "smtp_peer.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,7 +61,8 @@ protected:
         }
         book = std::make_unique<TempBook>();
         ASSERT_TRUE(book->ok());
-        w = fidario::test::StartOnFakeViews(*book, clock, notifier);
+        w = fidario::test::StartOnFakeViews(*book, clock, notifier,
+                                            [this](MainWindowDeps& deps) { deps.mail = &mail; });
 
         // Every message box is answered, and what it said is kept with the send button's
         // caption at that moment.
@@ -121,6 +123,7 @@ protected:
     std::unique_ptr<TempBook> book;
     FakeClock clock;
     RecordingNotifier notifier;
+    MailSender mail; // the program's own, as main() hands it in
     std::unique_ptr<TFrmPrincipal> w;
     QTimer boxWatch;
     QStringList boxes;

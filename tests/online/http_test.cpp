@@ -1,8 +1,8 @@
 // The HTTP client and the access registration against a local peer (http_peer.py): the exact
 // requests, their order, the notices, time-outs, oversized replies, bad addresses and teardown.
+#include "app/http_client.h"
 #include "core/settings.h"
 #include "online/access_registry.h"
-#include "online/http_client.h"
 #include "support/book_connections.h"
 #include "support/fakes.h"
 #include "support/gap_meter.h"
@@ -153,8 +153,9 @@ TEST(AccessRegistry, RegistersInOrderWithTheExactRequest)
 {
     Peer peer;
     ASSERT_GT(peer.port, 0);
+    HttpClient http;
     RecordingNotices notices;
-    AccessRegistry registry(peer.url(QStringLiteral("/")), peer.url(QStringLiteral("/site")),
+    AccessRegistry registry(peer.url(QStringLiteral("/")), peer.url(QStringLiteral("/site")), http,
                             notices);
     ASSERT_TRUE(RegisterAndWait(registry, {QStringLiteral(" raa "), QStringLiteral("CWA")}));
 
@@ -209,8 +210,9 @@ TEST(AccessRegistry, TheWebsiteIsConnectedBelowStatus400)
         Peer peer({QStringLiteral("HEAD=status:%1").arg(row.status),
                    QStringLiteral("VERSAO=body:2.0.3")});
         ASSERT_GT(peer.port, 0);
+        HttpClient http;
         RecordingNotices notices;
-        AccessRegistry registry(peer.url(), peer.url(QStringLiteral("/site")), notices);
+        AccessRegistry registry(peer.url(), peer.url(QStringLiteral("/site")), http, notices);
         ASSERT_TRUE(RegisterAndWait(registry, {QStringLiteral("QWA")}));
         const QStringList expected =
             row.connected
@@ -243,9 +245,10 @@ TEST(AccessRegistry, AnnouncesAnyOtherVersionWithItsOwnText)
         SCOPED_TRACE(row.rule);
         Peer peer({QString::fromLatin1(row.rule)});
         ASSERT_GT(peer.port, 0);
+        HttpClient http;
         RecordingNotices notices;
         const QString website = peer.url(QStringLiteral("/site"));
-        AccessRegistry registry(peer.url(), website, notices);
+        AccessRegistry registry(peer.url(), website, http, notices);
         ASSERT_TRUE(RegisterAndWait(registry, {QStringLiteral("CBK")}));
         EXPECT_EQ(peer.lines().size(), 3);
         const QString message =
@@ -268,8 +271,9 @@ TEST(AccessRegistry, AnUnreachableWebsiteIsReportedAndNothingIsSent)
     const QString refused = gone.url(QStringLiteral("/site"));
     gone.stop();
 
+    HttpClient http;
     RecordingNotices notices;
-    AccessRegistry registry(service.url(), refused, notices);
+    AccessRegistry registry(service.url(), refused, http, notices);
     ASSERT_TRUE(RegisterAndWait(registry, {QStringLiteral("RAA")}));
     // Said in the reader's words, with the site that did not answer; the transport's own
     // message stays out of it.
@@ -302,8 +306,9 @@ TEST(AccessRegistry, BadAddressesSendNothingAndDoNotCrash)
     int seen = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(QString(row.service + QStringLiteral(" | ") + row.website).toStdString());
+        HttpClient http;
         RecordingNotices notices;
-        AccessRegistry registry(row.service, row.website, notices);
+        AccessRegistry registry(row.service, row.website, http, notices);
         ASSERT_TRUE(RegisterAndWait(registry, {QStringLiteral("CFB")}));
         const QStringList lines = peer.lines().mid(seen);
         seen += lines.size();
@@ -317,12 +322,13 @@ TEST(AccessRegistry, BadAddressesSendNothingAndDoNotCrash)
     }
 
     // An unset address turns the registration off.
+    HttpClient http;
     RecordingNotices notices;
-    AccessRegistry unset(QString(), good, notices);
+    AccessRegistry unset(QString(), good, http, notices);
     EXPECT_FALSE(unset.Register(QStringLiteral("RAA")));
-    AccessRegistry noSite(good, QStringLiteral("  "), notices);
+    AccessRegistry noSite(good, QStringLiteral("  "), http, notices);
     EXPECT_FALSE(noSite.Register(QStringLiteral("RAA")));
-    EXPECT_FALSE(AccessRegistry(good, good, notices).Register(QStringLiteral("  ")));
+    EXPECT_FALSE(AccessRegistry(good, good, http, notices).Register(QStringLiteral("  ")));
     EXPECT_FALSE(unset.IsBusy());
 }
 
@@ -336,9 +342,13 @@ TEST(AccessRegistry, APeerThatNeverAnswersTimesOutWithoutHoldingTheInterface)
     ASSERT_GT(hangingVersion.port, 0);
     RecordingNotices siteNotices;
     RecordingNotices versionNotices;
-    AccessRegistry site(hangingSite.url(), hangingSite.url(QStringLiteral("/site")), siteNotices);
+    // A client each, as two programs would have: neither waits behind the other.
+    HttpClient siteHttp;
+    HttpClient versionHttp;
+    AccessRegistry site(hangingSite.url(), hangingSite.url(QStringLiteral("/site")), siteHttp,
+                        siteNotices);
     AccessRegistry version(hangingVersion.url(), hangingVersion.url(QStringLiteral("/site")),
-                           versionNotices);
+                           versionHttp, versionNotices);
     qint64 siteEnded = -1;
     qint64 versionEnded = -1;
     QElapsedTimer clock;
@@ -372,9 +382,10 @@ TEST(AccessRegistry, DestroyingItWhileARequestHangsReturnsAtOnce)
 {
     Peer peer({QStringLiteral("HEAD=hang")});
     ASSERT_GT(peer.port, 0);
+    auto http = std::make_unique<HttpClient>();
     RecordingNotices notices;
-    auto registry =
-        std::make_unique<AccessRegistry>(peer.url(), peer.url(QStringLiteral("/site")), notices);
+    auto registry = std::make_unique<AccessRegistry>(peer.url(), peer.url(QStringLiteral("/site")),
+                                                     *http, notices);
     bool finished = false;
     QObject::connect(registry.get(), &AccessRegistry::Finished, [&] { finished = true; });
     ASSERT_TRUE(registry->Register(QStringLiteral("RAA")));
@@ -390,6 +401,11 @@ TEST(AccessRegistry, DestroyingItWhileARequestHangsReturnsAtOnce)
     EXPECT_FALSE(finished);
     EXPECT_TRUE(notices.toasts.isEmpty());
     EXPECT_EQ(peer.lines(), QStringList{Head()});
+
+    // The client, going in its turn (the program ending), aborts the request that still hangs.
+    t.restart();
+    http.reset();
+    EXPECT_LT(t.elapsed(), 1000);
 }
 
 TEST(AccessRegistry, CountingDecidesWhetherTheAccessIsRegistered)
@@ -404,8 +420,9 @@ TEST(AccessRegistry, CountingDecidesWhetherTheAccessIsRegistered)
         ini.setValue(QStringLiteral("web_service_address"), peer.url());
         ini.setValue(QStringLiteral("website_address"), peer.url(QStringLiteral("/site")));
     }
+    HttpClient http;
     RecordingNotices notices;
-    AccessRegistry registry(Settings(book.book.workDir()), notices);
+    AccessRegistry registry(Settings(book.book.workDir()), http, notices);
 
     const struct {
         const char* code;

@@ -1,8 +1,9 @@
 // The contact mail against a real mail server on loopback (tests/online/smtp_peer.py): what
 // arrives, what is refused, and what is never sent.
 
+#include "app/mail_sender.h"
 #include "core/settings.h"
-#include "online/mail_sender.h"
+#include "online/contact_mail.h"
 #include "smtp_peer.h"
 #include "support/wait.h"
 
@@ -93,8 +94,10 @@ protected:
                                                   const QString& body)
     {
         MailSender sender;
+        QObject context;
         std::optional<MailOutcome> outcome;
-        EXPECT_TRUE(sender.Send(config, port, body, [&](const MailOutcome& o) { outcome = o; }));
+        EXPECT_TRUE(
+            sender.Send(config, port, body, &context, [&](const MailOutcome& o) { outcome = o; }));
         WaitFor([&] { return outcome.has_value(); }, 15000);
         return outcome;
     }
@@ -308,11 +311,12 @@ TEST_F(MailTest, OneSendAtATimeAndDestroyingTheSenderDoesNotWait)
     SmtpPeer peer(Dir(), {QStringLiteral("--silent")});
     ASSERT_GT(peer.port, 0);
     auto sender = std::make_unique<MailSender>();
+    QObject context;
     bool called = false;
-    ASSERT_TRUE(sender->Send(Config(), peer.port, QStringLiteral("Nome: Ana"),
+    ASSERT_TRUE(sender->Send(Config(), peer.port, QStringLiteral("Nome: Ana"), &context,
                              [&](const MailOutcome&) { called = true; }));
     EXPECT_TRUE(sender->Busy());
-    EXPECT_FALSE(sender->Send(Config(), peer.port, QStringLiteral("Nome: Bia"),
+    EXPECT_FALSE(sender->Send(Config(), peer.port, QStringLiteral("Nome: Bia"), &context,
                               [&](const MailOutcome&) { called = true; }));
     // Under way: connected and waiting for the greeting.
     EXPECT_TRUE(WaitFor([&] { return peer.Connections() > 0; }));

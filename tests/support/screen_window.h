@@ -15,14 +15,18 @@
 namespace fidario::test
 {
 
-// The main window on `book`, every page view a fake, started and shown.
-inline std::unique_ptr<TFrmPrincipal> StartOnFakeViews(const TempBook& book, FakeClock& clock,
-                                                       RecordingNotifier& notifier)
+// The main window on `book`, every page view a fake, started and shown. `adjust` may change
+// what the window is made with (its ports, say) before it is made.
+inline std::unique_ptr<TFrmPrincipal>
+StartOnFakeViews(const TempBook& book, FakeClock& clock, RecordingNotifier& notifier,
+                 const std::function<void(MainWindowDeps&)>& adjust = {})
 {
     MainWindowDeps deps;
     deps.workingDir = book.workDir();
     deps.clock = &clock;
     deps.viewFactory = [](QWidget*) { return std::make_unique<FakeHtmlView>(); };
+    if (adjust)
+        adjust(deps);
     auto w = std::make_unique<TFrmPrincipal>(deps);
     w->SetNotifier(&notifier);
     w->StartUp();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ports.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -16,41 +18,25 @@
 namespace fidario
 {
 
-// The outcome of one request. `ok` means an HTTP reply arrived (whatever its status); otherwise
-// `error` holds libcurl's message (refused, name not resolved, certificate, time-out, bad
-// address, ...).
-struct HttpResult {
-    bool ok = false;
-    long status = 0;
-    QByteArray body;        // at most HttpClient::MaxBodyBytes
-    bool truncated = false; // the reply was longer than the cap and was cut off
-    QString error;
-};
-
-// A small HTTP client for the publisher's services: requests queue up and run one after the
-// other on a worker thread the client owns, so the interface thread never waits on the network.
-// Each outcome comes back as a queued call on the thread that created the client, and only while
-// the request's context object is alive. Destroying the client aborts the running request,
-// drops the queued ones and returns promptly.
-class HttpClient
+// The HTTP port by libcurl: requests queue up and run one after the other on a worker thread
+// the client owns (started with the first request), so the interface thread never waits on the
+// network. Each outcome comes back as a queued call on the thread that created the client, and
+// only while the request's context object is alive; a failure carries libcurl's message.
+// Destroying the client aborts the running request, drops the queued ones and returns promptly.
+class HttpClient final : public HttpPort
 {
 public:
     static constexpr long TimeoutMs = 5000;              // connect, and the whole request
     static constexpr qsizetype MaxBodyBytes = 64 * 1024; // longer replies are cut off here
 
-    using Callback = std::function<void(const HttpResult&)>;
-
     HttpClient();
-    ~HttpClient();
+    ~HttpClient() override;
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // HEAD on `url`; the outcome carries the status.
-    void Head(const QString& url, QObject* context, Callback done);
-    // POST of a multipart form holding one text field, with the header
-    // "Content-Encoding: multipart/form-data"; the outcome carries the status and the body.
+    void Head(const QString& url, QObject* context, Callback done) override;
     void PostForm(const QString& url, const QString& field, const QString& value, QObject* context,
-                  Callback done);
+                  Callback done) override;
 
 private:
     struct Job {

@@ -1,4 +1,4 @@
-#include "online/http_client.h"
+#include "app/http_client.h"
 
 #include <QMetaObject>
 
@@ -51,12 +51,7 @@ int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexce
 
 } // namespace
 
-HttpClient::HttpClient() : m_receiver(std::make_unique<QObject>())
-{
-    GlobalInitOnce();
-    m_multi = curl_multi_init();
-    m_worker = std::thread([this] { Run(); });
-}
+HttpClient::HttpClient() : m_receiver(std::make_unique<QObject>()) {}
 
 HttpClient::~HttpClient()
 {
@@ -69,7 +64,8 @@ HttpClient::~HttpClient()
     m_wake.notify_all();
     if (m_multi)
         curl_multi_wakeup(static_cast<CURLM*>(m_multi));
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
     if (m_multi)
         curl_multi_cleanup(static_cast<CURLM*>(m_multi));
     // Outcomes posted but not yet delivered go with the receiver.
@@ -100,6 +96,12 @@ void HttpClient::PostForm(const QString& url, const QString& field, const QStrin
 
 void HttpClient::Enqueue(Job job)
 {
+    if (!m_worker.joinable()) {
+        // Started with the first request: a program that never asks pays nothing for it.
+        GlobalInitOnce();
+        m_multi = curl_multi_init();
+        m_worker = std::thread([this] { Run(); });
+    }
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(job));

@@ -1,6 +1,4 @@
-#include "online/mail_sender.h"
-
-#include "core/settings.h"
+#include "app/mail_sender.h"
 
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -21,16 +19,6 @@ namespace
 {
 
 const QString kSubject = QStringLiteral("App QLX");
-
-// A header value or an address must stay on its line and inside its angle brackets.
-bool SafeLine(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('<') ||
-            c == QLatin1Char('>'))
-            return false;
-    return true;
-}
 
 void InitCurlOnce()
 {
@@ -80,51 +68,6 @@ int CloseSocket(void* user, curl_socket_t s)
 
 } // namespace
 
-MailConfig MailConfig::FromSettings(const Settings& settings)
-{
-    MailConfig c;
-    c.host = settings.Value(QStringLiteral("mail_host")).trimmed();
-    c.user = settings.Value(QStringLiteral("mail_user")).trimmed();
-    c.sender = settings.Value(QStringLiteral("mail_sender")).trimmed();
-    c.recipient = settings.Value(QStringLiteral("mail_recipient")).trimmed();
-    c.password = qEnvironmentVariable("FIDARIO_MAIL_PASSWORD");
-    c.caFile = qEnvironmentVariable("FIDARIO_MAIL_CA_FILE");
-    return c;
-}
-
-bool MailConfig::Complete() const
-{
-    for (const QString* part : {&host, &user, &password, &sender, &recipient})
-        if (part->isEmpty())
-            return false;
-    // The host goes into the address; the accounts into commands and header lines.
-    static const QRegularExpression hostName(QStringLiteral("^[A-Za-z0-9.-]+$"));
-    return hostName.match(host).hasMatch() && SafeLine(user) && SafeLine(sender) &&
-           SafeLine(recipient) && !sender.contains(QLatin1Char(' ')) &&
-           !recipient.contains(QLatin1Char(' '));
-}
-
-QString ContactBody(const QString& name, const QString& email, const QStringList& messageLines)
-{
-    const QString message = messageLines.join(QLatin1Char('\n')).trimmed().toHtmlEscaped();
-    return QStringLiteral("Nome: ") + name.trimmed() + QLatin1Char('\r') +
-           QStringLiteral("E-Mail: ") + email.trimmed() + QLatin1Char('\r') +
-           QStringLiteral("Assunto: App QLX") + QLatin1Char('\r') + QStringLiteral("Mensagem: ") +
-           message;
-}
-
-QString ContactOutcomeText(const MailOutcome& outcome)
-{
-    if (!outcome.configured)
-        return QStringLiteral("O envio de mensagens não está configurado nesta instalação.");
-    if (outcome.sent)
-        return QStringLiteral(
-            "Mensagem enviada com sucesso! Sua mensagem será lida em até 24 horas.");
-    return QStringLiteral("Não foi possível conectar a internet! Verifique a rede Wifi ou a Rede "
-                          "de Dados Móveis, e tente novamente. (") +
-           outcome.error + QLatin1Char(')');
-}
-
 QByteArray ComposeMail(const MailConfig& config, const QString& body, const QDateTime& date)
 {
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
@@ -155,44 +98,77 @@ MailSender::MailSender(QObject* parent) : QObject(parent) {}
 
 MailSender::~MailSender()
 {
+    StopWorker();
+}
+
+void MailSender::StopWorker()
+{
     m_abort = true;
     if (m_thread.joinable())
         m_thread.join();
 }
 
-bool MailSender::Send(const MailConfig& config, int port, const QString& body, Done done)
+bool MailSender::Send(const MailConfig& config, int port, const QString& body, QObject* context,
+                      Done done)
 {
     if (m_busy)
         return false;
+    // The worker of the last send has posted its outcome and is ending, if it has not ended.
     if (m_thread.joinable())
         m_thread.join();
+    const quint64 serial = ++m_serial;
     m_busy = true;
     m_done = std::move(done);
+    m_context = context;
+    if (context)
+        m_contextGone = connect(context, &QObject::destroyed, this, [this] { Abandon(); });
     if (!config.Complete()) {
         MailOutcome outcome;
         outcome.configured = false;
         QMetaObject::invokeMethod(
-            this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
+            this, [this, serial, outcome] { Finish(serial, outcome); }, Qt::QueuedConnection);
         return true;
     }
     m_abort = false;
     QByteArray message = ComposeMail(config, body, QDateTime::currentDateTime());
-    m_thread = std::thread(&MailSender::Run, this, config, port, std::move(message));
+    m_thread = std::thread(&MailSender::Run, this, config, port, std::move(message), serial);
     return true;
 }
 
-void MailSender::Finish(const MailOutcome& outcome)
+void MailSender::Abandon()
 {
+    if (!m_busy)
+        return;
+    StopWorker();
+    ++m_serial;
+    m_busy = false;
+    disconnect(m_contextGone);
+    m_context = nullptr;
+    m_done = nullptr;
+}
+
+void MailSender::Finish(quint64 serial, const MailOutcome& outcome)
+{
+    if (!m_busy || serial != m_serial)
+        return;
     if (m_thread.joinable())
         m_thread.join();
     m_busy = false;
+    disconnect(m_contextGone);
+    const QPointer<QObject> context = m_context;
+    m_context = nullptr;
     Done done = std::move(m_done);
     m_done = nullptr;
-    if (done)
+    if (!context || !done)
+        return;
+    try {
         done(outcome);
+    } catch (...) {
+        // The outcome's handler owns its failures; none may reach the event loop.
+    }
 }
 
-void MailSender::Run(MailConfig config, int port, QByteArray message)
+void MailSender::Run(MailConfig config, int port, QByteArray message, quint64 serial)
 {
     MailOutcome outcome;
     InitCurlOnce();
@@ -286,9 +262,9 @@ void MailSender::Run(MailConfig config, int port, QByteArray message)
     if (curl)
         curl_easy_cleanup(curl);
     if (m_abort)
-        return; // the sender is going away; nobody waits for the outcome
+        return; // abandoned, or the sender is going away: nobody waits for the outcome
     QMetaObject::invokeMethod(
-        this, [this, outcome] { Finish(outcome); }, Qt::QueuedConnection);
+        this, [this, serial, outcome] { Finish(serial, outcome); }, Qt::QueuedConnection);
 }
 
 } // namespace fidario
