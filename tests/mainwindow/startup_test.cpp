@@ -1,6 +1,6 @@
 // The main window's start on the book as it finds it: sound, damaged, incomplete or held by
 // another program; the switches read before a page can be opened; the website that does not
-// answer.
+// answer; the start's access reported through the window's HTTP port.
 #include "annotations/annotation_store.h"
 #include "app/http_client.h"
 #include "mainwindow/UFrmPrincipal.h"
@@ -33,6 +33,7 @@ using fidario::test::FakeClock;
 using fidario::test::FakeHtmlView;
 using fidario::test::GapMeter;
 using fidario::test::QueryValue;
+using fidario::test::RecordingHttp;
 using fidario::test::TempBook;
 using fidario::test::WaitFor;
 
@@ -62,7 +63,7 @@ protected:
         MainWindowDeps deps;
         deps.workingDir = book->workDir();
         deps.clock = &clock;
-        deps.http = &http;
+        deps.http = httpPort;
         deps.viewFactory = [this](QWidget*) {
             auto v = std::make_unique<FakeHtmlView>();
             if (!index)
@@ -111,7 +112,9 @@ protected:
     std::unique_ptr<TempBook> book;
     FakeClock clock;
     FakeHtmlView* index = nullptr;
-    HttpClient http; // the program's own
+    HttpClient http;             // the program's own
+    RecordingHttp recordingHttp; // for a test that follows the requests
+    HttpPort* httpPort = &http;  // what the window gets
     std::unique_ptr<TFrmPrincipal> w;
 };
 
@@ -349,6 +352,44 @@ TEST_F(WindowStart, AnUnreachableWebsiteIsSaidBrieflyInPortuguese)
     EXPECT_EQ(notices(), QStringList{said});
     EXPECT_EQ(overlay->findChild<QToolButton*>(QStringLiteral("Btn_Fechar_Aviso")), nullptr);
     EXPECT_TRUE(WaitFor([&] { return notices().isEmpty(); }, 3000));
+}
+
+// The start's access goes to the publisher's service through the window's HTTP port, to the
+// addresses of the settings; a window without one still counts it.
+TEST_F(WindowStart, TheStartsAccessIsReportedThroughTheHttpPortOrOnlyCounted)
+{
+    const QByteArray ini = "web_service_address=http://servico.test:8080/\n"
+                           "website_address=https://exemplo.test\n";
+    recordingHttp.answer = [](const QString& request) {
+        HttpResult r;
+        r.ok = true;
+        r.status = 200;
+        if (request.endsWith(QLatin1String("=VERSAO")))
+            r.body = "2.0.3";
+        return r;
+    };
+    httpPort = &recordingHttp;
+    create(ini);
+    startAndSettle();
+    ASSERT_TRUE(WaitFor([&] { return recordingHttp.requests.size() == 3; }))
+        << recordingHttp.requests.join('|').toStdString();
+    const QString service = QStringLiteral("http://servico.test:8080/servlet/vt_vt_reg_acesso");
+    EXPECT_EQ(
+        recordingHttp.requests,
+        (QStringList{QStringLiteral("HEAD https://exemplo.test"),
+                     QStringLiteral("POST ") + service + QStringLiteral("?p_acao=RAA p_acao=RAA"),
+                     QStringLiteral("POST ") + service +
+                         QStringLiteral("?p_acao=VERSAO p_acao=VERSAO")}));
+    EXPECT_EQ(config("CNF_Q"), QStringLiteral("1"));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join('|').toStdString();
+
+    w.reset();
+    index = nullptr;
+    httpPort = nullptr;
+    create(ini);
+    startAndSettle();
+    EXPECT_TRUE(WaitFor([&] { return config("CNF_Q") == QStringLiteral("2"); }));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join('|').toStdString();
 }
 
 } // namespace

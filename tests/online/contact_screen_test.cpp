@@ -308,3 +308,51 @@ TEST_F(ContactScreenTest, WhileTheMailIsOnItsWayTheFormAnswersAndSendsOnce)
     });
     EXPECT_EQ(boxes.size(), 1);
 }
+
+TEST_F(ContactScreenTest, ClosingTheFormAbandonsTheMailOnItsWay)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(fidario::test::MakeCertificate(dir.path()), 0);
+    SmtpPeer silent(dir.path(), {QStringLiteral("--silent")});
+    SmtpPeer peer(dir.path());
+    ASSERT_GT(silent.port, 0);
+    ASSERT_GT(peer.port, 0);
+    ConfigureMail(dir.path());
+    WhileOpen([&](TFrmContato& s) {
+        s.v_mail_port = silent.port;
+        Fill(s, QStringLiteral("Ana"), QStringLiteral("ana@exemplo.test"), QStringLiteral("oi"));
+        s.btn_enviar->click();
+        ASSERT_TRUE(WaitFor([&] { return silent.Connections() == 1; }));
+    });
+    // Opened again, the form sends at once: the closed form's mail no longer holds the way.
+    WhileOpen([&](TFrmContato& s) {
+        s.v_mail_port = peer.port;
+        Fill(s, QStringLiteral("Bia"), QStringLiteral("bia@exemplo.test"), QStringLiteral("olá"));
+        s.btn_enviar->click();
+        ASSERT_TRUE(WaitFor([&] { return !boxes.isEmpty(); }, 15000));
+    });
+    EXPECT_EQ(boxes, QStringList{kSent});
+    EXPECT_EQ(peer.Received().size(), 1);
+}
+
+TEST_F(ContactScreenTest, AProgramWithoutMailSaysSoAndSendsNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(fidario::test::MakeCertificate(dir.path()), 0);
+    SmtpPeer peer(dir.path());
+    ASSERT_GT(peer.port, 0);
+    // The account is complete; the window was given no way to send.
+    ConfigureMail(dir.path());
+    w.reset();
+    w = fidario::test::StartOnFakeViews(*book, clock, notifier);
+    WhileOpen([&](TFrmContato& s) {
+        s.v_mail_port = peer.port;
+        Fill(s, QStringLiteral("Ana"), QStringLiteral("ana@exemplo.test"), QStringLiteral("oi"));
+        s.btn_enviar->click();
+        ASSERT_TRUE(WaitFor([&] { return !boxes.isEmpty(); }));
+        EXPECT_TRUE(WaitFor([&] { return s.btn_enviar->text() == QStringLiteral("Enviar"); }));
+        EXPECT_FALSE(s.Sending());
+    });
+    EXPECT_EQ(boxes, QStringList{kNotConfigured});
+    EXPECT_TRUE(peer.Received().isEmpty());
+}

@@ -327,3 +327,45 @@ TEST_F(MailTest, OneSendAtATimeAndDestroyingTheSenderDoesNotWait)
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
+
+TEST_F(MailTest, WhenItsContextGoesTheSendIsAbandonedAndTheSenderIsFreeAgain)
+{
+    SmtpPeer silent(Dir(), {QStringLiteral("--silent")});
+    SmtpPeer peer(Dir());
+    ASSERT_GT(silent.port, 0);
+    ASSERT_GT(peer.port, 0);
+    MailSender sender;
+    int abandonedCalls = 0;
+
+    // A send under way: its context goes, the send stops at once and nothing is told.
+    auto context = std::make_unique<QObject>();
+    ASSERT_TRUE(sender.Send(Config(), silent.port, QStringLiteral("Nome: Ana"), context.get(),
+                            [&](const MailOutcome&) { ++abandonedCalls; }));
+    ASSERT_TRUE(WaitFor([&] { return silent.Connections() > 0; }));
+    QElapsedTimer t;
+    t.start();
+    context.reset();
+    EXPECT_LT(t.elapsed(), 1000);
+    EXPECT_FALSE(sender.Busy());
+
+    // An outcome already on its way when its context goes is not taken for the next send's.
+    MailConfig incomplete = Config();
+    incomplete.password.clear();
+    context = std::make_unique<QObject>();
+    ASSERT_TRUE(sender.Send(incomplete, peer.port, QStringLiteral("Nome: Bia"), context.get(),
+                            [&](const MailOutcome&) { ++abandonedCalls; }));
+    context.reset();
+
+    QObject next;
+    std::optional<MailOutcome> outcome;
+    ASSERT_TRUE(sender.Send(Config(), peer.port, QStringLiteral("Nome: Caio"), &next,
+                            [&](const MailOutcome& o) { outcome = o; }));
+    ASSERT_TRUE(WaitFor([&] { return outcome.has_value(); }, 15000));
+    EXPECT_TRUE(outcome->configured);
+    EXPECT_TRUE(outcome->sent) << outcome->error.toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(abandonedCalls, 0);
+    ASSERT_EQ(peer.Received().size(), 1);
+    EXPECT_EQ(peer.Received().first().value(QStringLiteral("body")).toString(),
+              QStringLiteral("Nome: Caio"));
+}

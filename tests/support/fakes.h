@@ -2,9 +2,12 @@
 
 #include "core/ports.h"
 
+#include <QMetaObject>
+#include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace fidario::test
 {
@@ -50,6 +53,42 @@ public:
     void Withdraw(const QString& name) override { withdrawn << name; }
     QList<Shown> shown;
     QStringList withdrawn;
+};
+
+// Records every request ("HEAD url", "POST url field=value") and answers it as `answer` says
+// (by default a 200 with no body): later, by a queued call, and only while its context lives,
+// as the real client does.
+class RecordingHttp : public HttpPort
+{
+public:
+    void Head(const QString& url, QObject* context, Callback done) override
+    {
+        Take(QStringLiteral("HEAD ") + url, context, std::move(done));
+    }
+    void PostForm(const QString& url, const QString& field, const QString& value, QObject* context,
+                  Callback done) override
+    {
+        Take(QStringLiteral("POST ") + url + QLatin1Char(' ') + field + QLatin1Char('=') + value,
+             context, std::move(done));
+    }
+    QStringList requests;
+    std::function<HttpResult(const QString& request)> answer = [](const QString&) {
+        HttpResult r;
+        r.ok = true;
+        r.status = 200;
+        return r;
+    };
+
+private:
+    void Take(const QString& request, QObject* context, Callback done)
+    {
+        requests << request;
+        if (!context)
+            return;
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done), result = answer(request)] { done(result); },
+            Qt::QueuedConnection);
+    }
 };
 
 } // namespace fidario::test
