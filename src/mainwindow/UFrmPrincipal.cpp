@@ -1,5 +1,6 @@
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/index_pane.h"
+#include "mainwindow/side_menu.h"
 
 #include "core/backup.h"
 #include "core/book_file.h"
@@ -115,22 +116,6 @@ private:
     QSize m_size;
 };
 
-// A label that reports clicks, so a side-menu caption can act like its row's button.
-class ClickLabel : public FitLabel
-{
-public:
-    using FitLabel::FitLabel;
-    std::function<void()> onClick;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (onClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-            onClick();
-        FitLabel::mouseReleaseEvent(e);
-    }
-};
-
 } // namespace
 
 TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
@@ -144,6 +129,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     m_notices = std::make_unique<WindowNotices>(*this);
     m_cnx = std::make_unique<Connections>(st, *m_notices, clock());
     m_index = std::make_unique<IndexPane>(*this);
+    m_menu = std::make_unique<SideMenu>(*this);
     m_share = std::make_unique<ShareActions>(ShareActions::Deps{
         m_notices.get(), [this](const QString& key) { return Setting(key); },
         [this](const QString& code) { RegistraAcesso(code, false); },
@@ -328,7 +314,7 @@ void TFrmPrincipal::BuildControls()
         }
     });
 
-    BuildSideMenu(central);
+    m_menu->BuildSideMenu(central);
 
     Rct_Fundo_Padrao = new QWidget(central);
     Rct_Fundo_Padrao->setObjectName(QStringLiteral("Rct_Fundo_Padrao"));
@@ -390,8 +376,9 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
     for (QToolButton* b : {Btn_Menu_Princ, Btn_Pesq, Btn_Fav, Btn_Marc_Texto, Btn_ShowHide_Pnl_Ind})
         grid->addWidget(b, 0, column++, Qt::AlignCenter);
 
-    connect(Btn_Menu_Princ, &QToolButton::clicked, this,
-            [this] { guarded(QStringLiteral("Erro [MV]: "), [this] { Btn_Menu_PrincClick(); }); });
+    connect(Btn_Menu_Princ, &QToolButton::clicked, this, [this] {
+        guarded(QStringLiteral("Erro [MV]: "), [this] { m_menu->Btn_Menu_PrincClick(); });
+    });
     connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro [P61]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
     });
@@ -415,202 +402,6 @@ QWidget* TFrmPrincipal::BuildOptionButtons()
     open(Btn_Marc_Texto, "Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
     GPL_Btn_Opcoes->installEventFilter(this);
     return GPL_Btn_Opcoes;
-}
-
-void TFrmPrincipal::BuildSideMenu(QWidget* host)
-{
-    MultiView1 = new QFrame(host);
-    MultiView1->setObjectName(QStringLiteral("MultiView1"));
-    MultiView1->setAttribute(Qt::WA_StyledBackground);
-    // The menu scrolls up and down and never sideways: its captions wrap instead.
-    auto* scroll = new QScrollArea(MultiView1);
-    scroll->setObjectName(QStringLiteral("MultiView1_Scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { "
-                                         "background: transparent; }"));
-    auto* outer = new QVBoxLayout(MultiView1);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-    auto* content = new QWidget;
-    scroll->setWidget(content);
-    auto* v = new QVBoxLayout(content);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-
-    auto section = [&](const QString& caption) {
-        auto* l = new FitLabel(caption);
-        l->setProperty("role", QStringLiteral("section"));
-        setFontSize(l, 17);
-        v->addWidget(l);
-        m_sizedLabels << l;
-        return l;
-    };
-    // One row: caption and its controls. The caption reacts like the row's control unless the
-    // row says otherwise.
-    auto row = [&](const QString& caption, QList<QWidget*> controls,
-                   std::function<void()> labelAction) {
-        auto* r = new QWidget;
-        r->setProperty("role", QStringLiteral("menurow"));
-        r->setAttribute(Qt::WA_StyledBackground);
-        r->setMinimumHeight(48);
-        auto* h = new QHBoxLayout(r);
-        h->setContentsMargins(14, 4, 10, 4);
-        auto* l = new ClickLabel(caption);
-        l->setProperty("role", QStringLiteral("menulabel"));
-        setFontSize(l, 16);
-        if (labelAction) {
-            l->onClick = labelAction;
-            l->setCursor(Qt::PointingHandCursor);
-        }
-        h->addWidget(l, 1);
-        for (QWidget* c : controls)
-            h->addWidget(c);
-        v->addWidget(r);
-        m_sizedLabels << l;
-        return std::pair<QWidget*, FitLabel*>{r, l};
-    };
-    auto toggle = [](const QString& name, const QString& spoken) {
-        auto* s = new QCheckBox;
-        s->setObjectName(name);
-        s->setAccessibleName(spoken);
-        s->setCursor(Qt::PointingHandCursor);
-        return s;
-    };
-
-    section(QStringLiteral("Opções"));
-    Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
-                         QStringLiteral("Diminuir o tamanho da letra"));
-    Button2 = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
-                         QStringLiteral("Aumentar o tamanho da letra"));
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { guarded(QStringLiteral("Erro[P43]: "), [this] { LetraMenor(); }); });
-    connect(Button2, &QPushButton::clicked, this,
-            [this] { guarded(QStringLiteral("Erro[P44]: "), [this] { LetraMaior(); }); });
-    row(QStringLiteral("Tamanho da letra"), {Button1, Button2}, nullptr);
-
-    Btn_Contato = iconButton(QStringLiteral("Btn_Contato"), QStringLiteral("contato"),
-                             QStringLiteral("Informar erro/sugestão"), 28);
-    auto Btn_ContatoClick = [this] {
-        guarded(QStringLiteral("Erro[P53]: "), [this] {
-            HideSideMenu();
-            FormOpen(ScreenClass::TFrmContato, QString(), QStringLiteral("CONT"),
-                     QStringLiteral("Contato"), QString(), QString(), QString(), QString());
-        });
-    };
-    connect(Btn_Contato, &QToolButton::clicked, this, Btn_ContatoClick);
-    row(QStringLiteral("Informar erro/sugestão"), {Btn_Contato}, Btn_ContatoClick);
-
-    // A click on a switch's caption stores the switch's state again, as it stands.
-    Switch3 = toggle(QStringLiteral("Switch3"), QStringLiteral("Cadastro de Assunto"));
-    Lbl_Cad_Ass_on = new QLabel(QStringLiteral("On"));
-    Lbl_Cad_Ass_on->setObjectName(QStringLiteral("Lbl_Cad_Ass_on"));
-    Btn_Cad_Assunto = row(QStringLiteral("Cadastro de Assunto"), {Switch3, Lbl_Cad_Ass_on}, [this] {
-                          Switch3Switch();
-                      }).second;
-    Btn_Cad_Assunto->setObjectName(QStringLiteral("Btn_Cad_Assunto"));
-    Switch1 = toggle(QStringLiteral("Switch1"), QStringLiteral("Marca texto/leitura"));
-    Lbl_Marca_Texto_On = new QLabel(QStringLiteral("On"));
-    Lbl_Marca_Texto_On->setObjectName(QStringLiteral("Lbl_Marca_Texto_On"));
-    Btn_Marca_texto =
-        row(QStringLiteral("Marca texto/leitura"), {Switch1, Lbl_Marca_Texto_On}, [this] {
-            Switch1Switch();
-        }).second;
-    Btn_Marca_texto->setObjectName(QStringLiteral("Btn_Marca_texto"));
-    connect(Switch1, &QCheckBox::toggled, this, [this] { Switch1Switch(); });
-    connect(Switch3, &QCheckBox::toggled, this, [this] { Switch3Switch(); });
-
-    Image4 = iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
-                        QStringLiteral("Compartilhar Aplicativo"), 28);
-    Img_Fb_Princ = iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"),
-                              QStringLiteral("Compartilhar no Facebook"), 28);
-    auto share = [this] {
-        guarded(QStringLiteral("Erro[P17]: "), [this] {
-            HideSideMenu();
-            FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"), QString(),
-                     QString(), QString(), QString(), QString());
-        });
-    };
-    connect(Image4, &QToolButton::clicked, this, share);
-    row(QStringLiteral("Compartilhar Aplicativo"), {Image4, Img_Fb_Princ}, share);
-
-    Btn_Aval = iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"),
-                          QStringLiteral("Avaliar o aplicativo"), 28);
-    Btn_Aval->setIcon(ImageList1.value(3));
-    Row_Aval =
-        row(QStringLiteral("Nos ajude avaliando o App no Google Play"), {Btn_Aval}, [] {}).first;
-    Row_Aval->setObjectName(QStringLiteral("Row_Aval"));
-
-    Pnl_Cad = section(QStringLiteral("Cadastro"));
-    Pnl_Cad->setObjectName(QStringLiteral("Pnl_Cad"));
-    SpeedButton1 = iconButton(QStringLiteral("SpeedButton1"), QStringLiteral("assunto"),
-                              QStringLiteral("Assunto"), 28);
-    SpeedButton1->setIcon(ImageList1.value(2));
-    auto subjects = [this](const QString& prefix) {
-        guarded(prefix, [this] {
-            HideSideMenu();
-            FormOpen(ScreenClass::TFrmAssuntoFav, QString(), QStringLiteral("ASS"),
-                     QStringLiteral("Assunto"), QString(), QStringLiteral("ASS"), QString(),
-                     QString());
-        });
-    };
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [subjects] { subjects(QStringLiteral("Erro [P82]: ")); });
-    auto [cadRow, cadLabel] = row(QStringLiteral("Assunto"), {SpeedButton1},
-                                  [subjects] { subjects(QStringLiteral("Erro[P46]: ")); });
-    m_cadRow = cadRow;
-    Lbl_Cad_Ass_MV = cadLabel;
-    Lbl_Cad_Ass_MV->setObjectName(QStringLiteral("Lbl_Cad_Ass_MV"));
-
-    m_recommendedSection = section(QStringLiteral("Conteúdo Recomendado"));
-    m_recommendedSection->setObjectName(QStringLiteral("Lbl_Conteudo_Recomendado"));
-    m_settings = std::make_unique<Settings>(m_deps.workingDir);
-    if (m_deps.http)
-        m_registry = std::make_unique<AccessRegistry>(*m_settings, *m_deps.http, *m_notices);
-    // The partner sites are named by the publisher's settings; an unnamed one is not offered,
-    // and the section goes with its last row.
-    const QString siteA = m_settings->Value(QStringLiteral("partner_site_1_name"));
-    const QString siteB = m_settings->Value(QStringLiteral("partner_site_2_name"));
-    Btn_Site_Merov = iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"),
-                                QStringLiteral("Site ") + siteA, 26);
-    Btn_Site_Tarsen = iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"),
-                                 QStringLiteral("Site ") + siteB, 26);
-    auto [rowA, labelA] = row(QStringLiteral("Site ") + siteA, {Btn_Site_Merov},
-                              [this] { Btn_Site_Merov_AcessoClick(); });
-    auto [rowB, labelB] = row(QStringLiteral("Site ") + siteB, {Btn_Site_Tarsen},
-                              [this] { Btn_Site_Tarsen_AcessoClick(); });
-    connect(Btn_Site_Merov, &QToolButton::clicked, this, [this] { Btn_Site_Merov_AcessoClick(); });
-    connect(Btn_Site_Tarsen, &QToolButton::clicked, this,
-            [this] { Btn_Site_Tarsen_AcessoClick(); });
-    m_partnerLabelTop = labelA;
-    rowA->setVisible(!siteA.isEmpty());
-    rowB->setVisible(!siteB.isEmpty());
-    m_recommendedSection->setVisible(!siteA.isEmpty() || !siteB.isEmpty());
-
-    section(QStringLiteral("Backup/Restore"));
-    Btn_Criar_Backup = menuButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"),
-                                  QStringLiteral("Criar backup"));
-    Btn_Restaurar_Backup =
-        menuButton(QStringLiteral("Btn_Restaurar_Backup"), QStringLiteral("Restaurar"),
-                   QStringLiteral("Restaurar Backup"));
-    row(QStringLiteral("Criar backup"), {Btn_Criar_Backup}, nullptr);
-    row(QStringLiteral("Restaurar Backup"), {Btn_Restaurar_Backup}, nullptr);
-    connect(Btn_Criar_Backup, &QPushButton::clicked, this, [this] { Btn_Criar_BkpClick(); });
-    connect(Btn_Restaurar_Backup, &QPushButton::clicked, this,
-            [this] { Btn_Restaurar_BkpClick(); });
-    v->addStretch(1);
-
-    m_menuSlide = new QPropertyAnimation(MultiView1, "pos", this);
-    m_menuSlide->setDuration(400);
-    m_menuSlide->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_menuSlide, &QPropertyAnimation::finished, this, [this] {
-        if (m_menuSlide->direction() == QAbstractAnimation::Forward)
-            guarded(QStringLiteral("Erro [P95]: "), [this] { MultiView1Shown(); });
-        else
-            guarded(QStringLiteral("Erro [P94]: "), [this] { MultiView1Hidden(); });
-    });
-    MultiView1->setVisible(false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -719,7 +510,7 @@ void TFrmPrincipal::StartWithBook(const BookCheck& check)
     MontaInicioPesq(*m_cnx, st);
     // The switches decide which icons a page offers: read before any page can be opened.
     if (GetHabilita_MarcaTexto_Assunto(*m_cnx, st) == QLatin1String("Ok"))
-        ShowFeatureSwitches();
+        m_menu->ShowFeatureSwitches();
 
     // The general, analytic and liturgical indexes are built right after the brief index is
     // on screen (FinishStartUp), so the reader sees the first page sooner.
@@ -781,9 +572,9 @@ void TFrmPrincipal::Tmr_Entra_PrincTimer()
         Tmr_Entra_Princ.stop();
         // The feature switches decide which icons the pages offer and which buttons show.
         if (GetHabilita_MarcaTexto_Assunto(*m_cnx, st) == QLatin1String("Ok"))
-            ShowFeatureSwitches();
+            m_menu->ShowFeatureSwitches();
         guarded(QStringLiteral("Erro [P70]: "),
-                [this] { Ajusta_Habilita_CadAssunto_MarcaTexto(); });
+                [this] { m_menu->Ajusta_Habilita_CadAssunto_MarcaTexto(); });
     });
 }
 
@@ -794,7 +585,7 @@ void TFrmPrincipal::resizeEvent(QResizeEvent* event)
         Rct_Fundo_Padrao->setGeometry(centralWidget()->rect());
         if (!MultiView1->isVisible())
             return;
-        const QRect shown = SideMenuGeometry(true);
+        const QRect shown = m_menu->SideMenuGeometry(true);
         MultiView1->setFixedWidth(shown.width());
         if (m_menuSlide->state() != QAbstractAnimation::Running)
             MultiView1->setGeometry(shown);
@@ -850,71 +641,7 @@ void TFrmPrincipal::guarded(const QString& prefix, const std::function<void()>& 
 
 bool TFrmPrincipal::SideMenuShown() const
 {
-    return MultiView1->isVisible() && (m_menuSlide->state() != QAbstractAnimation::Running ||
-                                       m_menuSlide->direction() == QAbstractAnimation::Forward);
-}
-
-QRect TFrmPrincipal::SideMenuGeometry(bool shown) const
-{
-    const QWidget* c = centralWidget();
-    int top = 0;
-    if (GPL_Btn_Opcoes->isVisible())
-        top = GPL_Btn_Opcoes->mapTo(c, QPoint(0, GPL_Btn_Opcoes->height())).y();
-    else if (Panel_cabecalho->isVisible())
-        top = Panel_cabecalho->mapTo(c, QPoint(0, Panel_cabecalho->height())).y();
-    // 450 wide as designed; on a narrow window a strip stays free to click the menu away.
-    const int width = qMin(450, qMax(200, c->width() - 48));
-    return QRect(shown ? 0 : -width, top, width, qMax(0, c->height() - top));
-}
-
-void TFrmPrincipal::Btn_Menu_PrincClick()
-{
-    if (!MultiView1->isVisible())
-        ShowSideMenu();
-    else
-        HideSideMenu();
-}
-
-void TFrmPrincipal::ShowSideMenu()
-{
-    // The header's place must be current: text size changes may still be laying it out.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QRect shown = SideMenuGeometry(true);
-    MultiView1->setFixedWidth(shown.width());
-    MultiView1->setGeometry(SideMenuGeometry(false));
-    MultiView1->setVisible(true);
-    MultiView1->raise();
-    // A click anywhere else in the window closes the menu.
-    qApp->installEventFilter(this);
-    m_menuSlide->stop();
-    m_menuSlide->setDirection(QAbstractAnimation::Forward);
-    m_menuSlide->setStartValue(SideMenuGeometry(false).topLeft());
-    m_menuSlide->setEndValue(shown.topLeft());
-    m_menuSlide->start();
-}
-
-void TFrmPrincipal::HideSideMenu()
-{
-    if (!MultiView1->isVisible())
-        return;
-    qApp->removeEventFilter(this);
-    m_menuSlide->stop();
-    m_menuSlide->setDirection(QAbstractAnimation::Backward);
-    m_menuSlide->setStartValue(SideMenuGeometry(false).topLeft());
-    m_menuSlide->setEndValue(MultiView1->pos());
-    m_menuSlide->start();
-}
-
-void TFrmPrincipal::MultiView1Shown()
-{
-    MultiView1->setGeometry(SideMenuGeometry(true));
-    Pnl_WB->setVisible(false);
-}
-
-void TFrmPrincipal::MultiView1Hidden()
-{
-    Pnl_WB->setVisible(true);
-    MultiView1->setVisible(false);
+    return m_menu->SideMenuShown();
 }
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
@@ -924,7 +651,7 @@ bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
     if (watched == GPL_Btn_Opcoes &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         MultiView1->isVisible() && m_menuSlide->state() != QAbstractAnimation::Running)
-        MultiView1->setGeometry(SideMenuGeometry(true));
+        MultiView1->setGeometry(m_menu->SideMenuGeometry(true));
 
     // Only while the side menu is open: a press outside it, in this window, closes it and
     // does nothing else. The menu button toggles the menu itself, and notices stay closable.
@@ -940,7 +667,7 @@ bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
                                 !m_overlay->testAttribute(Qt::WA_TransparentForMouseEvents) &&
                                 over(m_overlay);
         if (!over(MultiView1) && !over(Btn_Menu_Princ) && !overNotice) {
-            guarded(QStringLiteral("Erro [MV]: "), [this] { HideSideMenu(); });
+            guarded(QStringLiteral("Erro [MV]: "), [this] { m_menu->HideSideMenu(); });
             return true;
         }
     }
@@ -1091,7 +818,7 @@ void TFrmPrincipal::keyReleaseEvent(QKeyEvent* event)
 bool TFrmPrincipal::BackKey()
 {
     if (MultiView1->isVisible()) {
-        HideSideMenu();
+        m_menu->HideSideMenu();
         return true;
     }
     if (st.v_frm_Tp.isEmpty()) {
@@ -1162,39 +889,6 @@ void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
 // ---------------------------------------------------------------------------------------------
 // Feature switches
 
-void TFrmPrincipal::ShowFeatureSwitches()
-{
-    // Set with the guard down, so the switches' handlers do not store them back.
-    st.v_ajusta_Switch = false;
-    const bool subjects = st.v_hab_cad_assunto == QLatin1String("1");
-    const bool marks = st.v_hab_marca_texto == QLatin1String("1");
-    Switch3->setChecked(subjects);
-    Lbl_Cad_Ass_on->setText(subjects ? QStringLiteral("On") : QStringLiteral("Off"));
-    Switch1->setChecked(marks);
-    Lbl_Marca_Texto_On->setText(marks ? QStringLiteral("On") : QStringLiteral("Off"));
-    st.v_ajusta_Switch = true;
-}
-
-void TFrmPrincipal::Ajusta_Habilita_CadAssunto_MarcaTexto()
-{
-    const bool subjects = st.v_hab_cad_assunto == QLatin1String("1");
-    for (QWidget* w : {static_cast<QWidget*>(Lbl_Cad_Ass_MV), static_cast<QWidget*>(SpeedButton1),
-                       m_cadRow, Pnl_Cad}) {
-        w->setVisible(subjects);
-        w->setEnabled(subjects);
-    }
-    // The marked-readings button takes the fourth of the five toolbar columns.
-    const bool marks = st.v_hab_marca_texto == QLatin1String("1");
-    Btn_Marc_Texto->setVisible(marks);
-    Btn_Marc_Texto->setEnabled(marks);
-    auto* grid = static_cast<QGridLayout*>(GPL_Btn_Opcoes->layout());
-    for (int column = 0; column < 5; ++column)
-        grid->setColumnStretch(column, marks ? 20 : (column == 3 ? 0 : 25));
-    // With text marks on, the reader is reminded of the readings marked.
-    if (marks)
-        VerificaMarcaTexto(*m_cnx, st, *m_notices, m_notifier, QStringLiteral("M"));
-}
-
 void TFrmPrincipal::closeEvent(QCloseEvent* event)
 {
     guarded(QStringLiteral("Erro[P13]: "), [this] {
@@ -1207,41 +901,6 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TFrmPrincipal::Switch1Switch()
-{
-    guarded(QStringLiteral("Erro [P87]: "), [this] {
-        if (!st.v_ajusta_Switch)
-            return;
-        const bool on = Switch1->isChecked();
-        const QString result = Atualiza_Hab_CadAssunto_MarcaTexto(
-            *m_cnx, QStringLiteral("1"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        if (result != QLatin1String("Ok")) {
-            Toast(result, 3);
-            return;
-        }
-        Lbl_Marca_Texto_On->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
-        // The window follows the stored setting a moment later.
-        Tmr_Entra_Princ.start();
-    });
-}
-
-void TFrmPrincipal::Switch3Switch()
-{
-    guarded(QStringLiteral("Erro [P88]: "), [this] {
-        if (!st.v_ajusta_Switch)
-            return;
-        const bool on = Switch3->isChecked();
-        const QString result = Atualiza_Hab_CadAssunto_MarcaTexto(
-            *m_cnx, QStringLiteral("2"), on ? QStringLiteral("1") : QStringLiteral("0"));
-        if (result != QLatin1String("Ok")) {
-            Toast(result, 3);
-            return;
-        }
-        Lbl_Cad_Ass_on->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
-        Tmr_Entra_Princ.start();
-    });
-}
-
 // ---------------------------------------------------------------------------------------------
 // Access counters, backup and restore
 
@@ -1249,48 +908,6 @@ QString TFrmPrincipal::RegistraAcesso(const QString& p_ac, bool /*p_atual_versao
 {
     // Counted at once; reported and the version asked for off this thread.
     return CountAndRegister(*m_cnx, m_registry.get(), p_ac);
-}
-
-bool TFrmPrincipal::Confirma_Backup()
-{
-    return m_notices->Question(QStringLiteral("Criar arquivo de backup?"));
-}
-
-bool TFrmPrincipal::Confirma_Restaura()
-{
-    return m_notices->Question(
-        QStringLiteral("Restaurar backup? Todos os dados de Favoritos, Leituras Marcadas, e "
-                       "Assuntos, serão substituídos pelos dados do arquivo de Backup!"));
-}
-
-void TFrmPrincipal::Btn_Criar_BkpClick()
-{
-    guarded(QStringLiteral("Erro[P55]: "), [this] {
-        // Counted whether or not the reader goes on.
-        RegistraAcesso(QStringLiteral("CBK"), false);
-        if (!Confirma_Backup())
-            return;
-        m_notices->MessageBox(Backup(*m_cnx, st));
-    });
-}
-
-void TFrmPrincipal::Btn_Restaurar_BkpClick()
-{
-    guarded(QStringLiteral("Erro[P58]: "), [this] {
-        RegistraAcesso(QStringLiteral("RBK"), false);
-        if (!Confirma_Restaura())
-            return;
-        const RestoreOutcome outcome = RestoreBackup(*m_cnx, st);
-        if (outcome.ok) {
-            // The restored data shows from now on: the switches as the file had them, and
-            // no list page kept from before.
-            st.v_html_det_ultima_cons.clear();
-            Tmr_Entra_PrincTimer();
-            // The file's counts came back with the rest; the restore just made counts too.
-            CountAccess(*m_cnx, QStringLiteral("RBK"));
-        }
-        m_notices->MessageBox(outcome.message);
-    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1305,22 +922,6 @@ void TFrmPrincipal::Share(ShareChannel channel, const QString& text, const QStri
                           const QString& type)
 {
     m_share->Share(channel, text, type);
-}
-
-void TFrmPrincipal::Btn_Site_Merov_AcessoClick()
-{
-    guarded(QStringLiteral("Erro [P86]: "), [this] {
-        RegistraAcesso(QStringLiteral("QWB"), false);
-        m_share->AbreSite(Setting(QStringLiteral("partner_site_1_address")));
-    });
-}
-
-void TFrmPrincipal::Btn_Site_Tarsen_AcessoClick()
-{
-    guarded(QStringLiteral("Erro [P85]: "), [this] {
-        RegistraAcesso(QStringLiteral("QWA"), false);
-        m_share->AbreSite(Setting(QStringLiteral("partner_site_2_address")));
-    });
 }
 
 // ---------------------------------------------------------------------------------------------

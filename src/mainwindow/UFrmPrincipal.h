@@ -33,6 +33,7 @@ namespace fidario
 
 class AccessRegistry;
 class IndexPane;
+class SideMenu;
 class ShareActions;
 struct BookCheck;
 class FitLabel;
@@ -64,28 +65,10 @@ public:
     explicit TFrmPrincipal(MainWindowDeps deps, QWidget* parent = nullptr);
     ~TFrmPrincipal() override;
     void StartUp();
-    // Shows the two feature switches as read from the configuration row, without storing them
-    // again, and adjusts the window to them: the subject entries of the side menu, the
-    // marked-readings button of the toolbar.
-    void ShowFeatureSwitches();
-    void Ajusta_Habilita_CadAssunto_MarcaTexto();
-    // The side menu's switches: store the switch's state when the reader sets it.
-    void Switch1Switch();
-    void Switch3Switch();
 
     // Counts an access of the reader (a backup made, a paragraph shared, ...) in the
     // configuration row. Returns a status text nobody needs to read.
     QString RegistraAcesso(const QString& p_ac, bool p_atual_versao);
-    // The side menu's backup entries: each counts the access, asks, then writes the backup
-    // file or replaces the reader's data with the file's.
-    void Btn_Criar_BkpClick();
-    bool Confirma_Backup();
-    void Btn_Restaurar_BkpClick();
-    bool Confirma_Restaura();
-
-    // The partner sites of the side menu: each counts its access, then opens its site.
-    void Btn_Site_Merov_AcessoClick();
-    void Btn_Site_Tarsen_AcessoClick();
     // The settings of this installation, and one of them by key (empty when unset).
     const Settings& settings() const override { return *m_settings; }
     QString Setting(const QString& key) const override;
@@ -254,6 +237,8 @@ public:
     // The labels whose size follows the text size.
     QList<FitLabel*> SizedLabels() const { return m_sizedLabels; }
     bool SideMenuShown() const;
+    // The side menu: its rows, its switches and entries.
+    SideMenu& Menu() { return *m_menu; }
     // The side menu's caption "Conteúdo Recomendado" (hidden while it has no row).
     QWidget* SectionRecommended() const { return m_recommendedSection; }
 
@@ -275,6 +260,7 @@ protected:
 
 private:
     friend class IndexPane;
+    friend class SideMenu;
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
     void OpenSubjectScreen(const QString& p_fecha_frm_atual);
     // Shows a reading screen over the main window, filling it, until it closes.
@@ -282,7 +268,6 @@ private:
     void BuildControls();
     QWidget* BuildHeader();
     QWidget* BuildOptionButtons();
-    void BuildSideMenu(QWidget* host);
     void StartUpSteps();
     // The book is checked; a book in use is waited for, otherwise the start goes on with it.
     void CheckBookAndStart();
@@ -290,17 +275,9 @@ private:
     void StartWithBook(const BookCheck& check);
     // Counts this start in the book, once.
     void CountStart();
-    // Where the side menu lies when shown: below the option buttons, so the menu button stays
-    // within reach, and never wider than the window.
-    QRect SideMenuGeometry(bool shown) const;
     // The height the header with the tabs and the option buttons needs at its width.
     int HeaderHeight() const;
 
-    void Btn_Menu_PrincClick();
-    void MultiView1Shown();
-    void MultiView1Hidden();
-    void ShowSideMenu();
-    void HideSideMenu();
     void Btn_ShowHide_Pnl_IndClick();
     void RestoreHeader();
     void Tmr_Entra_PrincTimer();
@@ -321,6 +298,7 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<ShareActions> m_share;
     std::unique_ptr<IndexPane> m_index;
+    std::unique_ptr<SideMenu> m_menu;
     // Reports the counted accesses to the publisher's service and checks the version; idle
     // unless its addresses are set, absent without an HTTP port. Goes before the notices it
     // reports through.
