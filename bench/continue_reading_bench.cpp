@@ -11,6 +11,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "core/database.h"
 #include "pages/page_icons.h"
 #include "real_window.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* list = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        auto* list = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
         if (done || !list || !list->isVisible())
             return;
         done = true;
@@ -95,7 +96,7 @@ int main(int argc, char** argv)
             QPointer<TFrmDetalhe> screen;
             bool asked = false;
             QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* c = qobject_cast<TFrmDetalhe_Cont_Leit_MTC*>(w.fActiveForm.data());
+                auto* c = qobject_cast<TFrmDetalhe_Cont_Leit_MTC*>(w.Navigator().fActiveForm.data());
                 if (!c)
                     return;
                 if (!screen) {
@@ -145,7 +146,7 @@ int main(int argc, char** argv)
     });
     poll.start();
     w.Btn_Marc_Texto->click();
-    bench::WaitFor([&] { return done && !w.fActiveForm; }, 600000);
+    bench::WaitFor([&] { return done && !w.Navigator().fActiveForm; }, 600000);
     Exec(dbPath, QStringLiteral("DELETE FROM QLX_TB_MARCADOR_TEXTO"));
     if (failed || inView.empty()) {
         std::fprintf(stderr, "continue_reading_bench: the marker never came into view\n");

@@ -9,6 +9,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "pages/page_icons.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
         if (ran || !screen || !screen->isVisible())
             return;
         ran = true;
@@ -100,7 +101,7 @@ int main(int argc, char** argv)
     });
     poll.start();
     w.Btn_Pesq->click();
-    if (!bench::WaitFor([&] { return ran && !w.fActiveForm; }, 600000) || failed) {
+    if (!bench::WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 600000) || failed) {
         std::fprintf(stderr, "search_enter_bench: a search did not load\n");
         return 1;
     }

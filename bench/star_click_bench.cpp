@@ -8,6 +8,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     poll.setInterval(20);
     bool ran = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.fActiveForm.data());
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
         if (ran || !screen || !screen->isVisible())
             return;
         ran = true;
@@ -105,7 +106,7 @@ int main(int argc, char** argv)
     w.WB_Indice->runScript(QStringLiteral(
         "document.querySelector('a[href=\"http://0000100001000010000000000000000000000000.qlx\"]')"
         ".click()"));
-    if (!bench::WaitFor([&] { return ran && !w.fActiveForm; }, 120000) || failed) {
+    if (!bench::WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 120000) || failed) {
         std::fprintf(stderr, "star_click_bench: the star did not turn\n");
         return 1;
     }

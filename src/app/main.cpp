@@ -3,6 +3,7 @@
 #include "app/mail_sender.h"
 #include "app/webengine_html_view.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "pages/page_icons.h"
 #include "screens/UFrmDetalhe.h"
 
@@ -139,7 +140,7 @@ int main(int argc, char** argv)
             const double loadedClick = static_cast<double>(clicked->nsecsElapsed()) / 1e6;
             const double loadedLink = static_cast<double>(followed->nsecsElapsed()) / 1e6;
             const long long bytes = w->st.v_html_det_ultima_cons.toUtf8().size();
-            auto* screen = qobject_cast<TFrmDetalhe*>(w->fActiveForm.data());
+            auto* screen = qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
             auto* view = screen ? qobject_cast<WebEngineHtmlView*>(screen->WB_Cons) : nullptr;
             auto report = [=](double laidOut) {
                 std::printf("fidario: entry page loaded: %.1f ms from the click, %.1f ms from the "

@@ -1,5 +1,6 @@
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/index_pane.h"
+#include "mainwindow/screen_navigator.h"
 #include "mainwindow/side_menu.h"
 
 #include "core/backup.h"
@@ -130,6 +131,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     m_cnx = std::make_unique<Connections>(st, *m_notices, clock());
     m_index = std::make_unique<IndexPane>(*this);
     m_menu = std::make_unique<SideMenu>(*this);
+    m_nav = std::make_unique<ScreenNavigator>(*this);
     m_share = std::make_unique<ShareActions>(ShareActions::Deps{
         m_notices.get(), [this](const QString& key) { return Setting(key); },
         [this](const QString& code) { RegistraAcesso(code, false); },
@@ -174,10 +176,12 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     connect(&Tmr_Entra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Entra_PrincTimer);
     connect(&Tmr_Posiciona_Num, &QTimer::timeout, this,
             [this] { m_index->Tmr_Posiciona_NumTimer(); });
-    connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this, &TFrmPrincipal::Tmr_Volta_Pra_PrincTimer);
+    connect(&Tmr_Volta_Pra_Princ, &QTimer::timeout, this,
+            [this] { m_nav->Tmr_Volta_Pra_PrincTimer(); });
     connect(&Tmr_Volta_Pra_Detalhe, &QTimer::timeout, this,
-            &TFrmPrincipal::Tmr_Volta_Pra_DetalheTimer);
-    connect(&Timer_Fim_Cont_Leit, &QTimer::timeout, this, &TFrmPrincipal::Timer_Fim_Cont_LeitTimer);
+            [this] { m_nav->Tmr_Volta_Pra_DetalheTimer(); });
+    connect(&Timer_Fim_Cont_Leit, &QTimer::timeout, this,
+            [this] { m_nav->Timer_Fim_Cont_LeitTimer(); });
     connect(&Tmr_Espera_Livro, &QTimer::timeout, this, [this] {
         guarded(QStringLiteral("Erro[P13]: "), [this] {
             try {
@@ -718,13 +722,13 @@ void TFrmPrincipal::Btn_Sair_Click()
     // With a header or title bar collapsed the button brings it back; otherwise it ends the
     // program.
     if (Btn_Sair->property("look").toString() != QStringLiteral("btn_desce") ||
-        (!fActiveForm && !st.v_frm_Tp.isEmpty())) {
+        (!m_nav->fActiveForm && !st.v_frm_Tp.isEmpty())) {
         // The second click of a double click on the restore arrow is not an exit.
         if (m_headerRestoredAt.isValid() && m_headerRestoredAt.msecsTo(clock().Now()) < 500 &&
             m_headerRestoredAt.msecsTo(clock().Now()) >= 0)
             return;
         // A screen on top closes first; the window follows once its opening has returned.
-        if (auto* screen = qobject_cast<TFrmDetalhe*>(fActiveForm.data())) {
+        if (auto* screen = qobject_cast<TFrmDetalhe*>(m_nav->fActiveForm.data())) {
             screen->CloseScreen();
             QTimer::singleShot(0, this, [this] { close(); });
             return;
@@ -734,7 +738,7 @@ void TFrmPrincipal::Btn_Sair_Click()
     }
     if (st.v_frm_Tp.isEmpty()) {
         RestoreHeader();
-    } else if (auto* screen = qobject_cast<TFrmDetalhe*>(fActiveForm.data())) {
+    } else if (auto* screen = qobject_cast<TFrmDetalhe*>(m_nav->fActiveForm.data())) {
         static const QStringList types{QStringLiteral("FAV"),  QStringLiteral("PESQ"),
                                        QStringLiteral("G"),    QStringLiteral("L"),
                                        QStringLiteral("A"),    QStringLiteral("I"),
@@ -743,7 +747,8 @@ void TFrmPrincipal::Btn_Sair_Click()
         if (types.contains(st.v_frm_Tp))
             screen->RestoreCollapsed();
     }
-    if (st.v_frm_Tp.isEmpty() || (fActiveForm && fActiveForm == fActiveForm_det))
+    if (st.v_frm_Tp.isEmpty() ||
+        (m_nav->fActiveForm && m_nav->fActiveForm == m_nav->fActiveForm_det))
         SetLook(Btn_Sair, "btn_sair");
     m_headerRestoredAt = clock().Now();
 }
@@ -769,23 +774,49 @@ void TFrmPrincipal::ShowIndexPane()
     Pnl_WB->setVisible(true);
 }
 
+QWidget* TFrmPrincipal::ActiveScreen() const
+{
+    return m_nav->fActiveForm;
+}
+
+void TFrmPrincipal::SetActiveScreen(QWidget* screen)
+{
+    m_nav->fActiveForm = screen;
+}
+
+QWidget* TFrmPrincipal::ReadingScreen() const
+{
+    return m_nav->fActiveForm_det;
+}
+
+QWidget* TFrmPrincipal::ContinuedReadingScreen() const
+{
+    return m_nav->fActiveForm_cont_leit;
+}
+
+QWidget* TFrmPrincipal::SearchDetailScreen() const
+{
+    return m_nav->fActiveForm_det_pesq;
+}
+
 void TFrmPrincipal::ClosedToIndex()
 {
-    SetExitButtonCollapsed(!IndexHeaderShown());
-    Btn_Sair->setVisible(true);
-    if (st.v_exec_cont_leit)
-        Timer_Fim_Cont_Leit.start();
-    else
-        ShowIndexPane();
-    fActiveForm = nullptr;
-    Tmr_Volta_Pra_Princ.start();
+    m_nav->ClosedToIndex();
 }
 
 void TFrmPrincipal::ClosedTo(QWidget* under, bool holdLinks)
 {
-    fActiveForm = under;
-    if (holdLinks)
-        Tmr_Volta_Pra_Detalhe.start();
+    m_nav->ClosedTo(under, holdLinks);
+}
+
+void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
+                             const QString& p_tit, const QString& p_pesq,
+                             const QString& p_fecha_frm_atual,
+                             const QString& p_numero_cont_leit_mrc,
+                             const QString& p_numero_cont_leit_int)
+{
+    m_nav->FormOpen(aForm, p_html, p_assunto, p_tit, p_pesq, p_fecha_frm_atual,
+                    p_numero_cont_leit_mrc, p_numero_cont_leit_int);
 }
 
 bool TFrmPrincipal::IndexHeaderShown() const
@@ -830,7 +861,7 @@ bool TFrmPrincipal::BackKey()
     }
 
     // A screen is open: it knows what the key closes first.
-    auto* screen = dynamic_cast<Screen*>(fActiveForm.data());
+    auto* screen = dynamic_cast<Screen*>(m_nav->fActiveForm.data());
     if (!screen)
         throw std::runtime_error("a tela aberta não foi encontrada");
     screen->BackKey();

@@ -34,6 +34,7 @@ namespace fidario
 class AccessRegistry;
 class IndexPane;
 class SideMenu;
+class ScreenNavigator;
 class ShareActions;
 struct BookCheck;
 class FitLabel;
@@ -140,11 +141,11 @@ public:
     void SetExitButtonShown(bool shown) override;
     void ExitOrRestore() override { Btn_Sair_Click(); }
     void Back() override { HandleBackKey(); }
-    QWidget* ActiveScreen() const override { return fActiveForm; }
-    void SetActiveScreen(QWidget* screen) override { fActiveForm = screen; }
-    QWidget* ReadingScreen() const override { return fActiveForm_det; }
-    QWidget* ContinuedReadingScreen() const override { return fActiveForm_cont_leit; }
-    QWidget* SearchDetailScreen() const override { return fActiveForm_det_pesq; }
+    QWidget* ActiveScreen() const override;
+    void SetActiveScreen(QWidget* screen) override;
+    QWidget* ReadingScreen() const override;
+    QWidget* ContinuedReadingScreen() const override;
+    QWidget* SearchDetailScreen() const override;
     void ShowIndexPane() override;
     void ClosedToIndex() override;
     void ClosedTo(QWidget* under, bool holdLinks) override;
@@ -155,14 +156,8 @@ public:
     static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
 
     HtmlView* WB_Indice = nullptr;
-    // The screen open over the main window, if any, and the bookkeeping of the screens opened.
-    QPointer<QWidget> fActiveForm;
-    QPointer<QWidget> fActiveForm_ant;
-    QPointer<QWidget> fActiveForm_origem;
-    QPointer<QWidget> fActiveForm_det;
-    QPointer<QWidget> fActiveForm_det_pesq;
-    QPointer<QWidget> fActiveForm_det_leit_int;
-    QPointer<QWidget> fActiveForm_cont_leit;
+    // Opens the screens and keeps track of them.
+    ScreenNavigator& Navigator() { return *m_nav; }
 
     // Controls, by the names the program uses.
     QWidget* Pnl_Abertura = nullptr;
@@ -261,10 +256,7 @@ protected:
 private:
     friend class IndexPane;
     friend class SideMenu;
-    // The subject screen, opened over whichever screen is on top; back to it afterwards.
-    void OpenSubjectScreen(const QString& p_fecha_frm_atual);
-    // Shows a reading screen over the main window, filling it, until it closes.
-    void ShowModally(TFrmDetalhe& screen);
+    friend class ScreenNavigator;
     void BuildControls();
     QWidget* BuildHeader();
     QWidget* BuildOptionButtons();
@@ -281,11 +273,6 @@ private:
     void Btn_ShowHide_Pnl_IndClick();
     void RestoreHeader();
     void Tmr_Entra_PrincTimer();
-    // The return guards open again after a screen has closed.
-    void Tmr_Volta_Pra_PrincTimer();
-    void Tmr_Volta_Pra_DetalheTimer();
-    // Ends a reading chain whose integral reading was still counted as under way.
-    void Timer_Fim_Cont_LeitTimer();
     // Back-key steps; true when the key was consumed.
     bool BackKey();
 
@@ -299,6 +286,7 @@ private:
     std::unique_ptr<ShareActions> m_share;
     std::unique_ptr<IndexPane> m_index;
     std::unique_ptr<SideMenu> m_menu;
+    std::unique_ptr<ScreenNavigator> m_nav;
     // Reports the counted accesses to the publisher's service and checks the version; idle
     // unless its addresses are set, absent without an HTTP port. Goes before the notices it
     // reports through.

@@ -3,13 +3,14 @@
 
 #include "annotations/UFrmAssuntoFav.h"
 #include "mainwindow/UFrmPrincipal.h"
-#include "widgets/fit_label.h"
-#include "widgets/ui_helpers.h"
+#include "mainwindow/screen_navigator.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
+#include "widgets/fit_label.h"
+#include "widgets/ui_helpers.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -44,7 +45,10 @@ protected:
         w = fidario::test::StartOnFakeViews(*book, clock, notifier);
     }
 
-    TFrmAssuntoFav* screen() const { return qobject_cast<TFrmAssuntoFav*>(w->fActiveForm.data()); }
+    TFrmAssuntoFav* screen() const
+    {
+        return qobject_cast<TFrmAssuntoFav*>(w->Navigator().fActiveForm.data());
+    }
 
     // Opens the screen from the side menu and runs `body` once its list is in; closes the
     // screen afterwards if `body` left it open.
@@ -165,7 +169,7 @@ TEST_F(SubjectScreenTest, CreatesRenamesAndRefusesDuplicatesInTheForm)
     });
     // Back on the main window.
     EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_FALSE(w->st.v_exec_proc);
 }
 

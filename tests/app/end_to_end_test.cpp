@@ -3,15 +3,16 @@
 #include "annotations/UFrameAssunto.h"
 #include "annotations/UFrmAssuntoFav.h"
 #include "app/webengine_html_view.h"
-#include "mainwindow/UFrmPrincipal.h"
 #include "core/database.h"
+#include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "pages/content_page.h"
 #include "screens/UFrmDetalhe.h"
-#include "widgets/fit_label.h"
 #include "support/book_lock.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
+#include "widgets/fit_label.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -63,7 +64,7 @@ bool WhileOpen(TFrmPrincipal& w, const std::function<void()>& open,
     poll.setInterval(20);
     bool ran = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<Screen*>(w.fActiveForm.data());
+        auto* screen = qobject_cast<Screen*>(w.Navigator().fActiveForm.data());
         if (ran || !screen || !screen->isVisible() || !ready(screen))
             return;
         ran = true;
@@ -72,7 +73,7 @@ bool WhileOpen(TFrmPrincipal& w, const std::function<void()>& open,
     });
     poll.start();
     open();
-    return WaitFor([&] { return ran && !w.fActiveForm; }, 60000);
+    return WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 60000);
 }
 
 // The reading screen, as soon as it shows.
@@ -542,7 +543,7 @@ bool WhileNestedOpen(TFrmPrincipal& w, const std::function<void()>& open,
     bool ran = false;
     QPointer<Screen> seen;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<Screen*>(w.fActiveForm.data());
+        auto* screen = qobject_cast<Screen*>(w.Navigator().fActiveForm.data());
         if (ran || !screen || !screen->isVisible())
             return;
         ran = true;

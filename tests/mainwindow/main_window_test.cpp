@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
 #include "support/fake_html_view.h"
@@ -77,7 +78,7 @@ protected:
         closer.setInterval(10);
         QObject::disconnect(&closer, nullptr, nullptr, nullptr);
         QObject::connect(&closer, &QTimer::timeout, [this] {
-            if (auto* screen = qobject_cast<TFrmDetalhe*>(w->fActiveForm.data());
+            if (auto* screen = qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
                 screen && screen->isVisible())
                 screen->Action_FechaOracao->trigger();
         });
@@ -702,7 +703,7 @@ TEST_F(MainWindowTest, EscapeOverAScreenClosesItOrReportsTheError)
         void CloseScreen() override { ++closed; }
         int closed = 0;
     } screen;
-    w->fActiveForm = &screen;
+    w->Navigator().fActiveForm = &screen;
     EXPECT_TRUE(release(Qt::Key_Escape));
     EXPECT_EQ(screen.closed, 1);
     EXPECT_TRUE(w->isVisible());

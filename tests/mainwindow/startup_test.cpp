@@ -4,6 +4,7 @@
 #include "annotations/annotation_store.h"
 #include "app/http_client.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "screens/UFrmDetalhe.h"
 #include "support/book_lock.h"
 #include "support/fake_html_view.h"
@@ -316,7 +317,7 @@ TEST_F(WindowStart, TheSwitchesAreReadBeforeAPageCanBeOpened)
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* screen = qobject_cast<TFrmDetalhe*>(w->fActiveForm.data());
+            auto* screen = qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
             if (!screen || !screen->isVisible())
                 return;
             page = static_cast<FakeHtmlView*>(screen->WB_Cons)->lastPage();
@@ -325,7 +326,7 @@ TEST_F(WindowStart, TheSwitchesAreReadBeforeAPageCanBeOpened)
         });
         poll.start();
         index->followLink(kEntryLink);
-        ASSERT_TRUE(WaitFor([&] { return !page.isEmpty() && !w->fActiveForm; }));
+        ASSERT_TRUE(WaitFor([&] { return !page.isEmpty() && !w->Navigator().fActiveForm; }));
         // A paragraph's icon, not the page's script that names them all.
         const auto icon = [&page](const char* id) {
             return page.contains(QRegularExpression(QStringLiteral("id=\"\\d+") +

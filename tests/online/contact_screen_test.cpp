@@ -3,6 +3,7 @@
 
 #include "app/mail_sender.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "online/UFrmContato.h"
 #include "smtp_peer.h"
 #include "support/fake_html_view.h"
@@ -101,7 +102,10 @@ protected:
         qputenv("FIDARIO_MAIL_CA_FILE", (certDir + QStringLiteral("/cert.pem")).toUtf8());
     }
 
-    TFrmContato* screen() const { return qobject_cast<TFrmContato*>(w->fActiveForm.data()); }
+    TFrmContato* screen() const
+    {
+        return qobject_cast<TFrmContato*>(w->Navigator().fActiveForm.data());
+    }
 
     // Opens the form from the side menu and runs `body` once it is on screen; closes the form
     // afterwards if `body` left it open.
@@ -200,7 +204,7 @@ TEST_F(ContactScreenTest, OpensFromTheSideMenuAndGivesTheExitButtonItsLookBack)
     EXPECT_TRUE(closed);
     EXPECT_EQ(w->Btn_Sair->property("look").toString(), QStringLiteral("btn_desce"));
     EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_FALSE(w->st.v_exec_proc);
 }
 

@@ -5,6 +5,7 @@
 #include "annotations/UFrmAssuntoFav.h"
 #include "core/database.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "pages/link_delivery.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
@@ -101,7 +102,10 @@ protected:
     }
 
     FakeHtmlView* index() const { return views.front(); }
-    TFrmDetalhe* screen() const { return qobject_cast<TFrmDetalhe*>(w->fActiveForm.data()); }
+    TFrmDetalhe* screen() const
+    {
+        return qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
+    }
     static FakeHtmlView* fake(HtmlView* v) { return static_cast<FakeHtmlView*>(v); }
 
     // Runs `trigger`, which opens a screen modally, and `body` while that screen is open;
@@ -200,7 +204,7 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
 
     // Closed: the screen is gone, the state is back to the main screen, the index takes
     // clicks again, and the guard holds links back for a moment.
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
     EXPECT_TRUE(w->st.v_ind.isEmpty());
     EXPECT_FALSE(w->st.v_exec_proc);
@@ -246,7 +250,7 @@ TEST_F(DetailScreenTest, TheScreensControlsCanBeClicked)
                   QTest::mouseClick(s.Btn_Voltar, Qt::LeftButton);
                   EXPECT_FALSE(s.isVisible());
               });
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
 }
 
 TEST_F(DetailScreenTest, TheLabelMovesFromTheEntryReadBefore)
@@ -348,7 +352,7 @@ TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph
             QApplication::sendEvent(&s, &esc);
             EXPECT_FALSE(s.isVisible());
         });
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
@@ -641,7 +645,7 @@ TEST_F(DetailScreenTest, TheProgramIsRecommendedFromTheSideMenuAndTheScreenClose
                       QStringLiteral("0"));
             // Closing the list closes the screen.
             s.SpBtn_Fechar->click();
-            EXPECT_TRUE(WaitFor([&] { return !w->fActiveForm; }, 3000));
+            EXPECT_TRUE(WaitFor([&] { return !w->Navigator().fActiveForm; }, 3000));
         });
 }
 
@@ -695,7 +699,7 @@ TEST_F(DetailScreenTest, TheExitButtonRestoresACollapsedTitleBarOrEndsTheProgram
     clock.now = clock.now.addSecs(5);
     WhileOpen([&] { index()->followLink(kPrologueLink); },
               [&](TFrmDetalhe& s) { s.Btn_Sair->click(); });
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
 }
 
@@ -718,9 +722,9 @@ TEST_F(DetailScreenTest, AScreenWithAStoppedAtNumberGoesToTheReadingMarker)
             EXPECT_FALSE(w->st.v_pos_marca_leitura);
             // A marked reading's number is written in the search box without its zeros.
             EXPECT_EQ(s.Edt_Pesq->text(), QStringLiteral("Pesquisa de Leitura Marcada: 12"));
-            EXPECT_EQ(w->fActiveForm_origem, &s);
+            EXPECT_EQ(w->Navigator().fActiveForm_origem, &s);
             EXPECT_EQ(w->st.v_frm_Tp_origem, QStringLiteral("G"));
-            EXPECT_EQ(w->fActiveForm_det, &s);
+            EXPECT_EQ(w->Navigator().fActiveForm_det, &s);
         });
 }
 
@@ -772,7 +776,7 @@ TEST_F(DetailScreenTest, ScreensOfLaterVersionsAreRefusedWithANotice)
                 QStringLiteral("Agenda"), QString(), QString(), QString(), QString());
     EXPECT_EQ(notices(),
               QStringList(1, QStringLiteral("Esta tela ainda não está disponível nesta versão.")));
-    EXPECT_EQ(w->fActiveForm, nullptr);
+    EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_FALSE(w->st.v_exec_proc);
     EXPECT_TRUE(w->st.v_frm_Tp.isEmpty());
 }
@@ -899,7 +903,7 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
             QTimer poll;
             poll.setInterval(10);
             QObject::connect(&poll, &QTimer::timeout, [&] {
-                auto* subjects = qobject_cast<TFrmAssuntoFav*>(w->fActiveForm.data());
+                auto* subjects = qobject_cast<TFrmAssuntoFav*>(w->Navigator().fActiveForm.data());
                 if (made || !subjects || !subjects->isVisible() || !subjects->FormShown())
                     return;
                 made = true;
@@ -916,7 +920,7 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
             s.Btn_Novo_Assunto->click();
             EXPECT_TRUE(made) << "no subject screen opened";
             EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("I"));
-            EXPECT_EQ(w->fActiveForm, &s);
+            EXPECT_EQ(w->Navigator().fActiveForm, &s);
             EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Atualiza Lista"));
             s.Btn_Novo_Assunto->click();
             ASSERT_TRUE(ListShown(s));
@@ -1257,7 +1261,7 @@ TEST_F(DetailScreenTest, AMarkedSearchContinuesInTheSearchDetailScreenAndReturns
             EXPECT_TRUE(opened) << "no search detail screen opened";
             // Back on the list, which is built again.
             EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
-            EXPECT_EQ(w->fActiveForm, &list);
+            EXPECT_EQ(w->Navigator().fActiveForm, &list);
             EXPECT_EQ(w->st.v_Volta_Pra_Princ, QStringLiteral("OK"));
             EXPECT_EQ(listView->lastPage(), w->st.v_html_det_ultima_cons);
             EXPECT_FALSE(listView->lastPage().contains(QStringLiteral(".clm")));
@@ -1377,7 +1381,7 @@ TEST_F(ReadingChainTest, AMarkedReadingIsReadOnMovedAndReadIntegrallyAndTheListF
                 [&] { listView->followLink(clm); },
                 [&](TFrmDetalhe_Cont_Leit_MTC& c) {
                     EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("CLM"));
-                    EXPECT_EQ(w->fActiveForm_cont_leit, &c);
+                    EXPECT_EQ(w->Navigator().fActiveForm_cont_leit, &c);
                     EXPECT_TRUE(c.Lbl_Titulo_Det->text().isEmpty());
                     EXPECT_FALSE(c.GPL_Pesq->isVisibleTo(&c));
                     EXPECT_TRUE(c.GPL_Tam_Letra->isVisibleTo(&c));
@@ -1404,7 +1408,7 @@ TEST_F(ReadingChainTest, AMarkedReadingIsReadOnMovedAndReadIntegrallyAndTheListF
                     content->followLink(clm);
                     EXPECT_EQ(content->pages.size(), loads);
                     EXPECT_EQ(notices().size(), said);
-                    EXPECT_EQ(w->fActiveForm, &c);
+                    EXPECT_EQ(w->Navigator().fActiveForm, &c);
 
                     // The mark moves to paragraph 3, under the kind its link carries; paragraph 2
                     // shows the icons of an unmarked paragraph again.
@@ -1442,7 +1446,7 @@ TEST_F(ReadingChainTest, AMarkedReadingIsReadOnMovedAndReadIntegrallyAndTheListF
                         });
                     EXPECT_TRUE(integral) << "no integral reading opened";
                     // Back on this reading, rebuilt, with the index kind it had.
-                    EXPECT_EQ(w->fActiveForm, &c);
+                    EXPECT_EQ(w->Navigator().fActiveForm, &c);
                     EXPECT_EQ(w->st.v_ind, ind);
                     EXPECT_GT(content->pages.size(), loads);
                     EXPECT_EQ(content->lastPage(), w->st.v_html_det_cont_leit_ultima_cons);
@@ -1453,7 +1457,7 @@ TEST_F(ReadingChainTest, AMarkedReadingIsReadOnMovedAndReadIntegrallyAndTheListF
             // The list shows the reading's mark as it is now: the one set last, in the chapter,
             // which took the place of the moved one (a reading has one mark).
             EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("MCT"));
-            EXPECT_EQ(w->fActiveForm, &list);
+            EXPECT_EQ(w->Navigator().fActiveForm, &list);
             EXPECT_EQ(listView->lastPage(), w->st.v_html_det_ultima_cons);
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 0);
             const QString moved = LinkOn(listView->lastPage(), QStringLiteral("clm"));
@@ -1512,7 +1516,7 @@ TEST_F(ReadingChainTest, AnAnalyticEntryReadIntegrallyIsRebuiltWithItsLastReadAn
                     chapter->followLink(lti);
                     chapter->followLink(QStringLiteral("http://I00002http://") + kPrologueKey +
                                         QStringLiteral("00002.clm/"));
-                    EXPECT_EQ(w->fActiveForm, &i);
+                    EXPECT_EQ(w->Navigator().fActiveForm, &i);
                     EXPECT_EQ(notices().size(), said);
                     // A larger text here is kept for the page behind as well.
                     auto* larger = i.findChild<QPushButton*>(QStringLiteral("Button6"));
@@ -1528,7 +1532,7 @@ TEST_F(ReadingChainTest, AnAnalyticEntryReadIntegrallyIsRebuiltWithItsLastReadAn
 
             // The analytic page again, with "Último lido:" on the paragraph.
             EXPECT_EQ(w->st.v_ind, QStringLiteral("A"));
-            EXPECT_EQ(w->fActiveForm, &d);
+            EXPECT_EQ(w->Navigator().fActiveForm, &d);
             EXPECT_FALSE(w->st.v_exec_cont_leit);
             EXPECT_EQ(content->lastPage(), w->st.v_html_det_ultima_cons);
             EXPECT_TRUE(content->lastPage().contains(QStringLiteral("<b>Último lido:</b>")));
@@ -1570,7 +1574,7 @@ TEST_F(ReadingChainTest, ReadingLinksThatNameNoReadingAreToldAndLeaveNothingPend
                 EXPECT_EQ(notices(),
                           QStringList{QStringLiteral("Não foi possível abrir esta leitura: "
                                                      "o endereço da leitura é inválido.")});
-                EXPECT_EQ(w->fActiveForm, &s);
+                EXPECT_EQ(w->Navigator().fActiveForm, &s);
                 EXPECT_TRUE(fake(s.WB_Cons)->enabled);
                 EXPECT_FALSE(w->st.v_exec_cont_leit);
                 EXPECT_EQ(w->st.v_Volta_Pra_Det, QStringLiteral("OK"));
@@ -1591,7 +1595,7 @@ TEST_F(ReadingChainTest, ReadingLinksThatNameNoReadingAreToldAndLeaveNothingPend
                     EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num2\"")));
                 });
             EXPECT_TRUE(opened);
-            EXPECT_EQ(w->fActiveForm, &s);
+            EXPECT_EQ(w->Navigator().fActiveForm, &s);
             // Followed again before the guard is back, the reading is built but not opened.
             w->st.v_html_det_cont_leit_ultima_cons.clear();
             EXPECT_FALSE(WhileNested<TFrmDetalhe_Cont_Leit_MTC>(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/temp_book.h"
@@ -48,7 +49,7 @@ bool WhileModalOpen(TFrmPrincipal& w, const std::function<void()>& open,
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* s = qobject_cast<Screen*>(w.fActiveForm.data());
+        auto* s = qobject_cast<Screen*>(w.Navigator().fActiveForm.data());
         if (ran || !s || !s->isVisible() || !ready(*s))
             return;
         ran = true;

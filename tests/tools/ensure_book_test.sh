@@ -45,6 +45,7 @@ ls db/.qlx_2000.db.new.* >/dev/null 2>&1 && fail "a temporary file was left behi
 # A book another program holds is still a book: left alone, not moved aside.
 sum="$(md5sum < db/qlx_2000.db)"
 coproc HOLDER { sqlite3 db/qlx_2000.db; }
+holder_pid="$HOLDER_PID" # bash forgets it as soon as the co-process ends
 echo "BEGIN EXCLUSIVE; SELECT COUNT(*) FROM QLX_TB_FAVORITOS;" >&"${HOLDER[1]}"
 read -r -t 10 _ <&"${HOLDER[0]}" || fail "locked: the holder did not take its lock"
 out="$("$ensure" "$demo")" || fail "locked: exit status $?"
@@ -52,7 +53,7 @@ out="$("$ensure" "$demo")" || fail "locked: exit status $?"
 [ -f db/qlx_2000.db.bak.3 ] && fail "locked: the book was moved aside"
 echo "ROLLBACK;" >&"${HOLDER[1]}"
 exec {HOLDER[1]}>&-
-wait "$HOLDER_PID"
+wait "$holder_pid" 2>/dev/null || true
 [ "$sum" = "$(md5sum < db/qlx_2000.db)" ] || fail "locked: the book changed"
 
 [ "$failures" -eq 0 ] && echo "ensure-book: all cases passed"

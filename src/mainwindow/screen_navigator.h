@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/ports.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace fidario
+{
+
+class TFrmDetalhe;
+class TFrmPrincipal;
+
+// Opens the screens over the main window and keeps track of them: which is on top, the
+// reading screen over the index, the marked search, the readings read on; the return guards
+// that keep a closing screen's last click from being taken as a new command; the end of a
+// reading chain.
+class ScreenNavigator
+{
+public:
+    explicit ScreenNavigator(TFrmPrincipal& window) : m_w(window) {}
+
+    // Opens a screen modally, maximised over the window; returns when it has closed.
+    void FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
+                  const QString& p_tit, const QString& p_pesq, const QString& p_fecha_frm_atual,
+                  const QString& p_numero_cont_leit_mrc, const QString& p_numero_cont_leit_int);
+
+    // A reading screen over the index has closed: the index takes over, its links held back
+    // for a moment, or the reading chain under way ends.
+    void ClosedToIndex();
+    // A screen over `under` has closed; `holdLinks` holds its links back for a moment.
+    void ClosedTo(QWidget* under, bool holdLinks);
+
+    // The return guards open again after a screen has closed.
+    void Tmr_Volta_Pra_PrincTimer();
+    void Tmr_Volta_Pra_DetalheTimer();
+    // Ends a reading chain whose integral reading was still counted as under way.
+    void Timer_Fim_Cont_LeitTimer();
+
+    // The screen open over the main window, if any, and the bookkeeping of the screens opened.
+    QPointer<QWidget> fActiveForm;
+    QPointer<QWidget> fActiveForm_ant;
+    QPointer<QWidget> fActiveForm_origem;
+    QPointer<QWidget> fActiveForm_det;
+    QPointer<QWidget> fActiveForm_det_pesq;
+    QPointer<QWidget> fActiveForm_det_leit_int;
+    QPointer<QWidget> fActiveForm_cont_leit;
+
+private:
+    // Shows a reading screen over the main window, filling it, until it closes.
+    void ShowModally(TFrmDetalhe& screen);
+    // The subject screen, opened over whichever screen is on top; back to it afterwards.
+    void OpenSubjectScreen(const QString& p_fecha_frm_atual);
+    // The contact form, over the main window, until it closes.
+    void OpenContactScreen(const QString& title);
+
+    TFrmPrincipal& m_w;
+};
+
+} // namespace fidario
