@@ -262,7 +262,7 @@ void TFrmPrincipal::BuildControls()
     cab->setContentsMargins(0, 0, 0, 0);
     cab->setSpacing(0);
     cab->addWidget(m_index->BuildIndexTabs());
-    cab->addWidget(BuildOptionButtons());
+    cab->addWidget(m_index->BuildOptionButtons());
     main->addWidget(Pnl_Cab_Princ);
     // The header opens from 0 to the 101 of its design, or to what its captions need when the
     // text is larger; once open it follows them.
@@ -354,58 +354,6 @@ QWidget* TFrmPrincipal::BuildHeader()
     line->setFixedHeight(2);
     v->addWidget(line);
     return box;
-}
-
-QWidget* TFrmPrincipal::BuildOptionButtons()
-{
-    GPL_Btn_Opcoes = new QWidget;
-    GPL_Btn_Opcoes->setObjectName(QStringLiteral("GPL_Btn_Opcoes"));
-    GPL_Btn_Opcoes->setAttribute(Qt::WA_StyledBackground);
-    auto* grid = new QGridLayout(GPL_Btn_Opcoes);
-    grid->setContentsMargins(4, 2, 4, 2);
-    Btn_Menu_Princ = iconButton(QStringLiteral("Btn_Menu_Princ"), QStringLiteral("menu"),
-                                QStringLiteral("Menu"));
-    Btn_Pesq = iconButton(QStringLiteral("Btn_Pesq"), QStringLiteral("pesquisa"),
-                          QStringLiteral("Pesquisar"));
-    Btn_Fav = iconButton(QStringLiteral("Btn_Fav"), QStringLiteral("estrela"),
-                         QStringLiteral("Favoritos"));
-    Btn_Marc_Texto = iconButton(QStringLiteral("Btn_Marc_Texto"), QStringLiteral("marcador"),
-                                QStringLiteral("Leituras marcadas"));
-    Btn_ShowHide_Pnl_Ind =
-        iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
-                   QStringLiteral("Esconder os índices"));
-    Btn_Fav->setIcon(ImageList1.value(0));
-    Btn_Marc_Texto->setIcon(ImageList1.value(1));
-    int column = 0;
-    for (QToolButton* b : {Btn_Menu_Princ, Btn_Pesq, Btn_Fav, Btn_Marc_Texto, Btn_ShowHide_Pnl_Ind})
-        grid->addWidget(b, 0, column++, Qt::AlignCenter);
-
-    connect(Btn_Menu_Princ, &QToolButton::clicked, this, [this] {
-        guarded(QStringLiteral("Erro [MV]: "), [this] { m_menu->Btn_Menu_PrincClick(); });
-    });
-    connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
-        guarded(QStringLiteral("Erro [P61]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
-    });
-    // Search, favorites and marked readings: each opens the reading screen with its page,
-    // unless another operation is under way.
-    auto open = [this](QToolButton* button, const char* prefix, const char* kind, const char* type,
-                       const char* title) {
-        connect(button, &QToolButton::clicked, this, [=, this] {
-            guarded(QString::fromLatin1(prefix), [=, this] {
-                if (st.v_exec_proc)
-                    return;
-                st.v_ind = QString::fromLatin1(kind);
-                FormOpen(ScreenClass::TFrmDetalhe, QString(), QString::fromLatin1(type),
-                         QString::fromUtf8(title), QString(), QString::fromLatin1(type), QString(),
-                         QString());
-            });
-        });
-    };
-    open(Btn_Pesq, "Erro[P40]: ", "P", "PESQ", "Pesquisa");
-    open(Btn_Fav, "Erro[P39]: ", "F", "FAV", "Favoritos");
-    open(Btn_Marc_Texto, "Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
-    GPL_Btn_Opcoes->installEventFilter(this);
-    return GPL_Btn_Opcoes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -681,42 +629,6 @@ bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------------
 // Header
 
-int TFrmPrincipal::HeaderHeight() const
-{
-    QLayout* l = Pnl_Cab_Princ->layout();
-    l->activate();
-    const int width = Pnl_Cab_Princ->width() > 0 ? Pnl_Cab_Princ->width() : this->width();
-    const int h =
-        l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalSizeHint().height();
-    return qMax(h, 101);
-}
-
-void TFrmPrincipal::Btn_ShowHide_Pnl_IndClick()
-{
-    FA_Pnl_Ind->stop();
-    FA_Pnl_Ind->setEndValue(qMax(1, Pnl_Cab_Princ->height()));
-    FA_Pnl_Ind->setDirection(QAbstractAnimation::Backward);
-    FA_Pnl_Ind->start();
-    for (QWidget* w : {GPL_Indices, GPL_Btn_Opcoes, Pnl_Cab_Princ}) {
-        w->setEnabled(false);
-        w->setVisible(false);
-    }
-    SetLook(Btn_Sair, "btn_desce");
-}
-
-void TFrmPrincipal::RestoreHeader()
-{
-    for (QWidget* w : {GPL_Indices, GPL_Btn_Opcoes, Pnl_Cab_Princ}) {
-        w->setVisible(true);
-        w->setEnabled(true);
-    }
-    FA_Pnl_Ind->stop();
-    FA_Pnl_Ind->setEndValue(HeaderHeight());
-    FA_Pnl_Ind->setDirection(QAbstractAnimation::Forward);
-    FA_Pnl_Ind->start();
-    SetLook(Btn_Sair, "btn_sair");
-}
-
 void TFrmPrincipal::Btn_Sair_Click()
 {
     // With a header or title bar collapsed the button brings it back; otherwise it ends the
@@ -737,7 +649,7 @@ void TFrmPrincipal::Btn_Sair_Click()
         return;
     }
     if (st.v_frm_Tp.isEmpty()) {
-        RestoreHeader();
+        m_index->RestoreHeader();
     } else if (auto* screen = qobject_cast<TFrmDetalhe*>(m_nav->fActiveForm.data())) {
         static const QStringList types{QStringLiteral("FAV"),  QStringLiteral("PESQ"),
                                        QStringLiteral("G"),    QStringLiteral("L"),

@@ -259,7 +259,6 @@ private:
     friend class ScreenNavigator;
     void BuildControls();
     QWidget* BuildHeader();
-    QWidget* BuildOptionButtons();
     void StartUpSteps();
     // The book is checked; a book in use is waited for, otherwise the start goes on with it.
     void CheckBookAndStart();
@@ -267,11 +266,7 @@ private:
     void StartWithBook(const BookCheck& check);
     // Counts this start in the book, once.
     void CountStart();
-    // The height the header with the tabs and the option buttons needs at its width.
-    int HeaderHeight() const;
 
-    void Btn_ShowHide_Pnl_IndClick();
-    void RestoreHeader();
     void Tmr_Entra_PrincTimer();
     // Back-key steps; true when the key was consumed.
     bool BackKey();

@@ -1,4 +1,5 @@
 #include "mainwindow/index_pane.h"
+#include "mainwindow/side_menu.h"
 
 #include "annotations/annotation_store.h"
 #include "annotations/feature_switches.h"
@@ -386,6 +387,95 @@ void IndexPane::Detach()
 {
     if (auto* filter = dynamic_cast<FilterCombo*>(m_w.Cmb_Filtro_Letra))
         filter->onClosed = nullptr;
+}
+
+QWidget* IndexPane::BuildOptionButtons()
+{
+    m_w.GPL_Btn_Opcoes = new QWidget;
+    m_w.GPL_Btn_Opcoes->setObjectName(QStringLiteral("GPL_Btn_Opcoes"));
+    m_w.GPL_Btn_Opcoes->setAttribute(Qt::WA_StyledBackground);
+    auto* grid = new QGridLayout(m_w.GPL_Btn_Opcoes);
+    grid->setContentsMargins(4, 2, 4, 2);
+    m_w.Btn_Menu_Princ = iconButton(QStringLiteral("Btn_Menu_Princ"), QStringLiteral("menu"),
+                                    QStringLiteral("Menu"));
+    m_w.Btn_Pesq = iconButton(QStringLiteral("Btn_Pesq"), QStringLiteral("pesquisa"),
+                              QStringLiteral("Pesquisar"));
+    m_w.Btn_Fav = iconButton(QStringLiteral("Btn_Fav"), QStringLiteral("estrela"),
+                             QStringLiteral("Favoritos"));
+    m_w.Btn_Marc_Texto = iconButton(QStringLiteral("Btn_Marc_Texto"), QStringLiteral("marcador"),
+                                    QStringLiteral("Leituras marcadas"));
+    m_w.Btn_ShowHide_Pnl_Ind =
+        iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
+                   QStringLiteral("Esconder os índices"));
+    m_w.Btn_Fav->setIcon(m_w.ImageList1.value(0));
+    m_w.Btn_Marc_Texto->setIcon(m_w.ImageList1.value(1));
+    int column = 0;
+    for (QToolButton* b : {m_w.Btn_Menu_Princ, m_w.Btn_Pesq, m_w.Btn_Fav, m_w.Btn_Marc_Texto,
+                           m_w.Btn_ShowHide_Pnl_Ind})
+        grid->addWidget(b, 0, column++, Qt::AlignCenter);
+
+    QObject::connect(m_w.Btn_Menu_Princ, &QToolButton::clicked, &m_w, [this] {
+        m_w.guarded(QStringLiteral("Erro [MV]: "), [this] { m_w.m_menu->Btn_Menu_PrincClick(); });
+    });
+    QObject::connect(m_w.Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, &m_w, [this] {
+        m_w.guarded(QStringLiteral("Erro [P61]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
+    });
+    // Search, favorites and marked readings: each opens the reading screen with its page,
+    // unless another operation is under way.
+    auto open = [this](QToolButton* button, const char* prefix, const char* kind, const char* type,
+                       const char* title) {
+        QObject::connect(button, &QToolButton::clicked, &m_w, [=, this] {
+            m_w.guarded(QString::fromLatin1(prefix), [=, this] {
+                if (m_w.st.v_exec_proc)
+                    return;
+                m_w.st.v_ind = QString::fromLatin1(kind);
+                m_w.FormOpen(ScreenClass::TFrmDetalhe, QString(), QString::fromLatin1(type),
+                             QString::fromUtf8(title), QString(), QString::fromLatin1(type),
+                             QString(), QString());
+            });
+        });
+    };
+    open(m_w.Btn_Pesq, "Erro[P40]: ", "P", "PESQ", "Pesquisa");
+    open(m_w.Btn_Fav, "Erro[P39]: ", "F", "FAV", "Favoritos");
+    open(m_w.Btn_Marc_Texto, "Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
+    m_w.GPL_Btn_Opcoes->installEventFilter(&m_w);
+    return m_w.GPL_Btn_Opcoes;
+}
+
+int IndexPane::HeaderHeight() const
+{
+    QLayout* l = m_w.Pnl_Cab_Princ->layout();
+    l->activate();
+    const int width = m_w.Pnl_Cab_Princ->width() > 0 ? m_w.Pnl_Cab_Princ->width() : m_w.width();
+    const int h =
+        l->hasHeightForWidth() ? l->totalHeightForWidth(width) : l->totalSizeHint().height();
+    return qMax(h, 101);
+}
+
+void IndexPane::Btn_ShowHide_Pnl_IndClick()
+{
+    m_w.FA_Pnl_Ind->stop();
+    m_w.FA_Pnl_Ind->setEndValue(qMax(1, m_w.Pnl_Cab_Princ->height()));
+    m_w.FA_Pnl_Ind->setDirection(QAbstractAnimation::Backward);
+    m_w.FA_Pnl_Ind->start();
+    for (QWidget* w : {m_w.GPL_Indices, m_w.GPL_Btn_Opcoes, m_w.Pnl_Cab_Princ}) {
+        w->setEnabled(false);
+        w->setVisible(false);
+    }
+    SetLook(m_w.Btn_Sair, "btn_desce");
+}
+
+void IndexPane::RestoreHeader()
+{
+    for (QWidget* w : {m_w.GPL_Indices, m_w.GPL_Btn_Opcoes, m_w.Pnl_Cab_Princ}) {
+        w->setVisible(true);
+        w->setEnabled(true);
+    }
+    m_w.FA_Pnl_Ind->stop();
+    m_w.FA_Pnl_Ind->setEndValue(HeaderHeight());
+    m_w.FA_Pnl_Ind->setDirection(QAbstractAnimation::Forward);
+    m_w.FA_Pnl_Ind->start();
+    SetLook(m_w.Btn_Sair, "btn_sair");
 }
 
 } // namespace fidario

@@ -20,6 +20,14 @@ public:
 
     QWidget* BuildIndexTabs();
     QWidget* BuildFilterPanel();
+    // The row of option buttons under the tabs: the side menu, the search, the favorites, the
+    // marked readings, and the arrow that hides the index header.
+    QWidget* BuildOptionButtons();
+    // The height the header with the tabs and the option buttons needs at its width.
+    int HeaderHeight() const;
+    // Hides the index header, or brings it back.
+    void Btn_ShowHide_Pnl_IndClick();
+    void RestoreHeader();
     // The window is going: the filter's list, closing as its box goes, calls nothing more.
     void Detach();
 
