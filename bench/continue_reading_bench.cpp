@@ -10,12 +10,13 @@
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
+#include "core/database.h"
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/screen_navigator.h"
-#include "core/database.h"
 #include "pages/page_icons.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"
+#include "screens/continued_reading.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
             QPointer<TFrmDetalhe> screen;
             bool asked = false;
             QObject::connect(&watch, &QTimer::timeout, [&] {
-                auto* c = qobject_cast<TFrmDetalhe_Cont_Leit_MTC*>(w.Navigator().fActiveForm.data());
+                auto* c =
+                    qobject_cast<TFrmDetalhe_Cont_Leit_MTC*>(w.Navigator().fActiveForm.data());
                 if (!c)
                     return;
                 if (!screen) {

@@ -423,10 +423,8 @@ void TFrmAssuntoFav::Btn_ExcluirClick()
 
 void TFrmAssuntoFav::StepFonts(int step)
 {
-    for (QWidget* w : std::as_const(m_step1))
-        setFontSize(w, fontSize(w) + step);
-    for (QWidget* w : std::as_const(m_step2))
-        setFontSize(w, fontSize(w) + 2 * step);
+    StepFontSizes(m_step1, step);
+    StepFontSizes(m_step2, 2 * step);
     StG_Assunto->verticalHeader()->setDefaultSectionSize(
         qMax(kRowHeight, StG_Assunto->fontMetrics().height() + 16));
 }

@@ -10,6 +10,11 @@
 #include "online/UFrmContato.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
+#include "screens/continued_reading.h"
+#include "screens/integral_reading.h"
+#include "screens/list_screen.h"
+#include "screens/search_screen.h"
+#include "screens/share_screen.h"
 #include "search/search.h"
 #include "widgets/fit_label.h"
 
@@ -120,8 +125,16 @@ void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const Q
                     screen = std::make_unique<TFrmDetalhe_Cont_Leit_MTC>(m_w, top);
                 else if (integral)
                     screen = std::make_unique<TFrmDetalhe_Leit_Int>(m_w, top);
+                else if (p_assunto == QLatin1String("PESQ"))
+                    screen = std::make_unique<SearchScreen>(m_w, &m_w);
+                else if (p_assunto == QLatin1String("FAV") || p_assunto == QLatin1String("MCT"))
+                    screen = std::make_unique<ListScreen>(m_w, &m_w);
+                else if (p_assunto == QLatin1String("COMP"))
+                    screen = std::make_unique<ShareScreen>(m_w, &m_w);
                 else
                     screen = std::make_unique<TFrmDetalhe>(m_w, &m_w);
+                // Before it is the screen on top: an integral reading takes the one under it.
+                screen->Created();
             } catch (const std::exception& e) {
                 m_w.st.v_exec_proc = false;
                 m_w.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);

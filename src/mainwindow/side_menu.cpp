@@ -120,13 +120,6 @@ void SideMenu::BuildSideMenu(QWidget* host)
         m_w.m_sizedLabels << l;
         return std::pair<QWidget*, FitLabel*>{r, l};
     };
-    auto toggle = [](const QString& name, const QString& spoken) {
-        auto* s = new QCheckBox;
-        s->setObjectName(name);
-        s->setAccessibleName(spoken);
-        s->setCursor(Qt::PointingHandCursor);
-        return s;
-    };
 
     section(QStringLiteral("Opções"));
     m_w.Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
@@ -154,7 +147,7 @@ void SideMenu::BuildSideMenu(QWidget* host)
     row(QStringLiteral("Informar erro/sugestão"), {m_w.Btn_Contato}, Btn_ContatoClick);
 
     // A click on a switch's caption stores the switch's state again, as it stands.
-    m_w.Switch3 = toggle(QStringLiteral("Switch3"), QStringLiteral("Cadastro de Assunto"));
+    m_w.Switch3 = switchToggle(QStringLiteral("Switch3"), QStringLiteral("Cadastro de Assunto"));
     m_w.Lbl_Cad_Ass_on = new QLabel(QStringLiteral("On"));
     m_w.Lbl_Cad_Ass_on->setObjectName(QStringLiteral("Lbl_Cad_Ass_on"));
     m_w.Btn_Cad_Assunto =
@@ -162,7 +155,7 @@ void SideMenu::BuildSideMenu(QWidget* host)
             Switch3Switch();
         }).second;
     m_w.Btn_Cad_Assunto->setObjectName(QStringLiteral("Btn_Cad_Assunto"));
-    m_w.Switch1 = toggle(QStringLiteral("Switch1"), QStringLiteral("Marca texto/leitura"));
+    m_w.Switch1 = switchToggle(QStringLiteral("Switch1"), QStringLiteral("Marca texto/leitura"));
     m_w.Lbl_Marca_Texto_On = new QLabel(QStringLiteral("On"));
     m_w.Lbl_Marca_Texto_On->setObjectName(QStringLiteral("Lbl_Marca_Texto_On"));
     m_w.Btn_Marca_texto =

@@ -287,8 +287,7 @@ void TFrmContato::SlideMenu(bool open)
 
 void TFrmContato::StepFonts(int step)
 {
-    for (QWidget* w : std::as_const(m_sized))
-        setFontSize(w, qMax(kMinFontSize, fontSize(w) + step));
+    StepFontSizes(m_sized, step, kMinFontSize);
 }
 
 void TFrmContato::LetraMaior()

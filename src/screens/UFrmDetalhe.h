@@ -4,6 +4,7 @@
 #include "core/html_view.h"
 #include "pages/link_protocol.h"
 #include "widgets/screen_host.h"
+#include "widgets/ui_helpers.h"
 
 #include <QDialog>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -23,44 +25,44 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
-class QPropertyAnimation;
 class QPushButton;
 class QToolButton;
 
 namespace fidario
 {
 
+class ContentLinks;
+class DetailOverlay;
 class FitLabel;
+class ReadingMenus;
+class SearchBar;
+class SubjectList;
 class TFrameAssunto;
 class ScreenHost;
 class ViewRecovery;
 struct SharedState;
 
-// The reading screen: one page in the content view (the paragraphs of an index entry, the
-// search page, the favorites or marked-readings page) under a title bar, with two slide-down
+// The reading screen: one page in the content view under a title bar, with two slide-down
 // option menus and an overlay that shows a footnote, the share panel or the subjects of a
-// paragraph. It carries out the links of its pages and calls back into the main window for
-// every page and database operation. Opened modally by the main window's FormOpen and freed
-// when it closes.
+// paragraph. This class shows the paragraphs of an index entry; the screens of the other
+// pages derive from it (search_screen.h, list_screen.h, share_screen.h and the two readings)
+// and say where they differ through the hooks below. Opened modally by the main window's
+// FormOpen and freed when it closes.
 class TFrmDetalhe : public QDialog, public FavoritesScreen, public Screen
 {
     Q_OBJECT
 public:
-    // What the screen is: the reading screen itself, or one of the screens opened from it
-    // (the subclasses below), which share its machinery and differ where each says.
-    enum class Mode {
-        Detail,
-        SearchDetail,      // TFrmDetalhe_Pesq: a marked search
-        ContinuousReading, // TFrmDetalhe_Cont_Leit_MTC: a marked reading, read on
-        IntegralReading,   // TFrmDetalhe_Leit_Int: the chapter of a paragraph
-    };
-    explicit TFrmDetalhe(ScreenHost& host, QWidget* parent = nullptr, Mode mode = Mode::Detail);
+    explicit TFrmDetalhe(ScreenHost& host, QWidget* parent = nullptr);
     ~TFrmDetalhe() override;
+
+    // What the screen does once made, before it is the one on top: the opener calls it right
+    // after construction.
+    void Created();
 
     // Lays the screen out for its type (the main window's v_frm_Tp): the menu or text-size
     // column, the search block and its subject row, the separator line, the highlight row of
     // the reading menu.
-    void SetUpForType(const QString& type);
+    virtual void SetUpForType(const QString& type);
     // Loads `page` into the content view (a page the view already shows is not loaded again).
     void LoadContent(const QString& page);
 
@@ -73,7 +75,7 @@ public:
     void LetraMenor();
     void Pos_Marca_Leitura();
     // Enter in the search box: the search, or on the favorites and marked-readings screens
-    // the list filtered by the text. Texts under two characters are refused.
+    // the list filtered by the text.
     void ExecPesq();
     // The whole list again (favorites and marked-readings screens).
     void ExecPesqTodos();
@@ -82,21 +84,10 @@ public:
     int AssuntoIndex() const override;
     void LoadAssuntoNow(const QString& p_assunto) override;
     void StartTmrLoadAssunto() override;
-    // Opens the subjects of paragraph `p_num` in the overlay, for its favorite (`p_tp` "FAV")
-    // or its text mark ("MCT", URL `p_url`, kind `p_ind`), under the title `p_titulo`.
-    // Nothing happens while a list is open.
-    void ListaAssunto(const QString& p_num, const QString& p_url, const QString& p_titulo,
-                      const QString& p_tp, const QString& p_ind);
+    // The subject list of a paragraph, shown in the overlay.
+    SubjectList& Subjects() { return *m_subjects; }
     // Closes the overlay; with `p_atualiz_wb_cons` the content page is refreshed.
     void Fim_ListaAssunto(bool p_atualiz_wb_cons);
-    // Opens the list again for the same paragraph, with the subjects as they are now.
-    void AtuaListaAssunto();
-    // Whether any subject of the open list is attached.
-    bool Verifica_SeTem_Assunto_Marcado();
-    // The three buttons of the subject list.
-    void Btn_Novo_AssuntoClick();
-    void Btn_ApagarClick();
-    void Btn_Sem_AssuntoClick();
     // The subject rows of the open list.
     QList<TFrameAssunto*> SubjectRows() const;
     // What the exit button does while the title bar is collapsed: bring it back.
@@ -113,14 +104,15 @@ public:
     // Turns off the mark icon of the paragraph marked before on this page, and remembers
     // `p_num` as the one marked now.
     void Apaga_Ultimo_Num_Leit_Marcada(const QString& p_num);
+    // Builds this screen's page again after an integral reading opened from it has closed: it
+    // now says where the integral reading was.
+    virtual void RebuildAfterIntegralReading(const QString& mrc, const QString& integral);
 
     HtmlView* WB_Cons = nullptr;
     HtmlView* WB_Nota = nullptr;
 
     // Screen fields.
     QString v_nome_frame = QStringLiteral("Frame_Item_Lst_");
-    QList<QListWidgetItem*> Lst_Item;
-    QStringList v_array_frame_assunto;
     bool v_ListaAssunto_criada = false;
     bool v_exec_click_windows_det = false;
     int v_exec_click_windows_cont_det = 0;
@@ -151,9 +143,9 @@ public:
     QPushButton* Btn_Menos = nullptr; // "A-"
     QPushButton* Btn_Mais = nullptr;  // "A+"
     QToolButton* Btn_ShowHide_Pnl_Ind = nullptr;
-    QWidget* GPL_Pesq = nullptr;
+    // The search block and its controls.
+    SearchBar* GPL_Pesq = nullptr;
     QWidget* Row_Assunto = nullptr;
-    QLabel* Lbl_Assunto = nullptr;
     QComboBox* Cmb_Assunto = nullptr;
     QLineEdit* Edt_Pesq = nullptr;
     QToolButton* Btn_Limpa_Pesq = nullptr;
@@ -167,7 +159,8 @@ public:
     QLabel* Lbl_Switch1 = nullptr;
     QLabel* Lbl_Switch2 = nullptr;
     QLabel* Lbl_Switch3 = nullptr;
-    QWidget* Rct_Lst_Assunto_Base = nullptr;
+    // The overlay and its controls.
+    DetailOverlay* Rct_Lst_Assunto_Base = nullptr;
     QFrame* Rct_Lista_Assunto = nullptr;
     QToolButton* Btn_Img = nullptr;
     FitLabel* Lbl_Tit_Inclui_Fav = nullptr;
@@ -188,26 +181,13 @@ public:
     QTimer Tmr_Posiciona_Num;
     QTimer Tmr_LoadAssunto; // refills the subject filter a while after a marked reading
 
-    QPropertyAnimation* FA_Pnl_Menu = nullptr;
-    QPropertyAnimation* FA_Pnl_Menu_Fav = nullptr;
-    QPropertyAnimation* FA_Pnl_Cab_Menu_Princ = nullptr;
-
     // The labels whose size follows the text size.
     QList<QWidget*> SizedControls() const { return m_sized; }
     // Whether the position timer is between its two pauses or in the pause after the scroll.
     bool IsPositioning() const { return m_positionStep != 0; }
 
-    bool IsSearchDetail() const { return m_searchDetail; }
-    Mode ScreenMode() const { return m_mode; }
-    // The page this screen keeps: the marked search's for the search detail screen, the
-    // continued reading's and the integral reading's for those screens.
-    QString& StoredPage();
-
-    // Integral reading: the main window's index kind when the screen opened, put back when it
-    // closes; and the screen's own number of the paragraph it shows as marked (the other
-    // screens keep theirs in the main window).
-    QString v_ind_aux;
-    QString v_Ultimo_Num_Leit_Marcada;
+    // The page this screen keeps and reloads.
+    virtual QString& StoredPage();
 
     // The screen types of pages of paragraphs: the four indexes and the two integral readings.
     static bool IsIndexType(const QString& type);
@@ -218,6 +198,96 @@ public:
     static constexpr qsizetype kLaidOutWholeChars = 256 * 1024;
 
 protected:
+    // What tells the kinds of screen apart when they are made.
+    struct Kind {
+        const char* name;
+        // The intervals of the entry, refresh and position timers.
+        int entry, refresh, position;
+        // A continued or integral reading: a smaller window, scrolls that wait for the page,
+        // the entry timer run once.
+        bool readingScreen = false;
+        // The position timer scrolls at once, without its pauses.
+        bool positionsAtOnce = false;
+        const char* creationError = "Erro [28]: ";
+    };
+    TFrmDetalhe(ScreenHost& host, QWidget* parent, const Kind& kind);
+
+    // The hooks of the kinds of screen.
+    // Once made (see Created()).
+    virtual void OnceCreated();
+    // The entry timer has run: the focus and the scroll to the marked paragraph.
+    virtual void Entered();
+    // Where the focus goes on entry.
+    virtual void FocusOnEntry();
+    // The page this screen showed, built again after an integral reading opened from it has
+    // closed; none: nothing to rebuild.
+    virtual std::optional<QString> PageAfterIntegralReading(const QString& mrc,
+                                                            const QString& integral);
+    // The text size changed to `size` (em); the screen's own pages follow.
+    virtual void TextSizeStepped(const QString& size) { Q_UNUSED(size); }
+    // The refresh of AtualizaWebBrowser.
+    virtual void Refresh(bool p_volta, bool p_html_pronto);
+    // The screen closes: what it leaves behind.
+    virtual void Closing();
+    // "Voltar": what the screen underneath holds back before the screen closes.
+    virtual void HoldLinksUnder();
+    // Enter in the search box with `text`.
+    virtual void Search(const QString& text);
+    // The search box emptied by the reader (`byButton`: with the clear button).
+    virtual void SearchCleared(bool byButton);
+    // The kind letter a mark link of this screen is stored under; empty: the link's own.
+    virtual QString MarkKind() const;
+    // The kind a favorite made here is stored under.
+    virtual QString FavoriteKind() const { return QString(); }
+    // The kind the entry of the open subject list is stored under, and removed under.
+    virtual QString SubjectEntryKind() const;
+    virtual QString RemovalKind() const;
+    // The number of the paragraph shown as marked on this screen's page.
+    virtual QString& LastMarked();
+    // The script that scrolls to the reading mark.
+    virtual QString MarkScrollScript() const;
+    // Whether the content view takes a link now, and which code it carries.
+    virtual bool TakesLinks() const;
+    virtual std::optional<LinkCode> ContentLinkCode(const QString& tail) const;
+    // Whether the screen follows links of this code (a reading screen reads on already).
+    virtual bool Follows(LinkCode code) const;
+    // Whether a followed link's navigation is stopped.
+    virtual bool StopsNavigation() const { return true; }
+    // Whether the view goes back to its paragraph after an integral reading opens.
+    virtual bool ScrollsBackAfterIntegralReading() const { return false; }
+    // Whether an integral reading opened here keeps naming this screen's reading.
+    virtual bool KeepsReadingChain() const { return false; }
+    // The marked reading a removal link names.
+    virtual std::optional<MarkedReadingLinkFields>
+    DecodeMarkedReading(const QString& address) const;
+    // Shows a change of a favorite or mark on the page: `inPlace` turns its icons.
+    virtual void ShowAnnotationChange(const std::function<void()>& inPlace);
+    // Whether closing the overlay titled `title` refreshes the page.
+    virtual bool OverlayCloseRefreshes(const QString& title) const;
+    // The overlay closed: the list screens offer the subjects in use again; the share screen
+    // closes with it.
+    virtual void RefillSubjectFilter() {}
+    virtual void AfterOverlayClosed() {}
+    // Whether the overlay's closing counts as a closed note for the next refresh.
+    virtual bool OverlayCloseMarksNote() const { return true; }
+    // What "Novo Assunto" gives the subject screen as the screen it closes to.
+    virtual QString SubjectScreenOrigin() const { return QStringLiteral("ASS"); }
+
+    void ShowOverlay(const QString& title, const QString& notePage);
+    // The continued or integral reading built again from its key and shown.
+    void RebuildReading(const QString& key);
+    void RunScrollScript(const QString& script);
+    void RefreshSearchSoon();
+    void FilterList(const QString& text);
+    void ShowResult(const QString& page);
+    void Voltar();
+    void guarded(const QString& prefix, const std::function<void()>& action);
+
+    ScreenHost& m_host;
+    SharedState& st;
+    const Kind m_kind;
+    QString m_listKind; // the mark kind the open subject list was opened for
+
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -227,6 +297,9 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    friend class ContentLinks;
+    friend class SubjectList;
+
     void BuildControls();
     QWidget* BuildHeader();
     QWidget* BuildTitleBar();
@@ -236,102 +309,37 @@ private:
     void Creation();
     QString BuildSharePage() const;
 
-    void Voltar();
     void FormClose();
     void Tmr_EntradaTimer();
     void Tmr_Posiciona_NumTimer();
     void PositionStep();
     void Btn_MenuClick();
     void Btn_ShowHide_Pnl_IndClick();
-    void SlideMenu(QWidget* panel, QPropertyAnimation* anim, bool open);
     void PlaceMenus();
     void StepTextSize(bool larger);
-    void ShowOverlay(const QString& title, const QString& notePage);
-    void SwitchRealce(QCheckBox* from);
     void ShowLoadedContent();
-    void FavoriteLink(LinkCode code, const QString& address);
-    void MarkLink(LinkCode code, const QString& address);
-    // The kind letter a mark link of this screen is stored under; empty: the link's own.
-    QString MarkKind() const;
-    void MarkedReadingLink(const QString& address);
-    void ContinueMarkedReading(const QString& address);
-    void IntegralReading(const QString& address);
-    // What closing a continued or integral reading leaves behind it.
-    void CloseContinuousReading();
-    void CloseIntegralReading();
-    // Rebuilds this screen's page after an integral reading opened from it has closed.
-    void RebuildAfterIntegralReading(const QString& mrc, const QString& integral);
-    // The number of the paragraph shown as marked on this screen's page.
-    QString& LastMarked();
-    // Scrolls of the two reading screens wait for their page: a chapter can take longer to
-    // come in than the entry timer.
-    void RunScrollScript(const QString& script);
-    // The search detail screen shows a change by running its search again.
-    void RefreshSearchSoon();
-    void SubjectListLink(LinkCode code, const QString& address);
-    void FilterList(const QString& text);
-    void ShowResult(const QString& page);
     void ClearSubjectRows();
 
-    void guarded(const QString& prefix, const std::function<void()>& action);
-
-    ScreenHost& m_host;
-    SharedState& st;
-    const Mode m_mode;
-    const bool m_searchDetail;
-    const bool m_readingScreen; // continued or integral reading
+    std::unique_ptr<ContentLinks> m_links;
+    std::unique_ptr<SubjectList> m_subjects;
     bool m_contentLoaded = false;
     QStringList m_scrollsAfterLoad;
-    QString m_listKind;             // the mark kind the open subject list was opened for
-    QPointer<TFrmDetalhe> m_opener; // integral reading: the screen it was opened from
     std::unique_ptr<HtmlView> m_contentView;
-    std::unique_ptr<HtmlView> m_noteView;
     std::unique_ptr<ViewRecovery> m_contentRecovery;
     std::unique_ptr<ViewRecovery> m_noteRecovery;
     QWidget* m_background = nullptr; // the parchment the screen is laid out on
     QString m_shownPage;             // the page last handed to the content view
     QList<QWidget*> m_sized;
+    ReadingMenus* m_menus = nullptr;
+    SlidingPanel m_titleBar;
     int m_positionStep = 0;
     QTimer m_positionPause;
     bool m_closing = false;
     bool m_hiddenWhileLoading = false;
 };
 
-// The reading screen of a marked search, opened from the marked-readings list to continue it:
-// its search runs again for every change, and closing it returns to that list.
-class TFrmDetalhe_Pesq : public TFrmDetalhe
-{
-    Q_OBJECT
-public:
-    explicit TFrmDetalhe_Pesq(ScreenHost& host, QWidget* parent = nullptr)
-        : TFrmDetalhe(host, parent, Mode::SearchDetail)
-    {
-    }
-};
-
-// A marked reading read on: the page of the mark's place with "Parei aqui:" on the marked
-// paragraph, scrolled to it. No search bar or menus; closing returns to the marked-readings
-// list, which then shows the marks as they are.
-class TFrmDetalhe_Cont_Leit_MTC : public TFrmDetalhe
-{
-    Q_OBJECT
-public:
-    explicit TFrmDetalhe_Cont_Leit_MTC(ScreenHost& host, QWidget* parent = nullptr)
-        : TFrmDetalhe(host, parent, Mode::ContinuousReading)
-    {
-    }
-};
-
-// A paragraph read in its chapter: the whole chapter with "Continuar daqui:" on the paragraph,
-// scrolled to it. Marks set here are of kind "S"; closing rebuilds the page it was opened from.
-class TFrmDetalhe_Leit_Int : public TFrmDetalhe
-{
-    Q_OBJECT
-public:
-    explicit TFrmDetalhe_Leit_Int(ScreenHost& host, QWidget* parent = nullptr)
-        : TFrmDetalhe(host, parent, Mode::IntegralReading)
-    {
-    }
-};
+// A copy of a shown page whose text block `blockId` has the size `size` (em): the page as it
+// would have been built at that size, for reloading it later.
+QString WithBlockSize(const QString& page, const QString& blockId, const QString& size);
 
 } // namespace fidario

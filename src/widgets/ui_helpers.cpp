@@ -3,6 +3,7 @@
 #include "core/html_view.h"
 #include "widgets/fit_label.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -97,6 +98,21 @@ int fontSize(const QWidget* w)
     if (auto* fit = qobject_cast<const FitLabel*>(w))
         return fit->NominalPixelSize();
     return w->font().pixelSize();
+}
+
+void StepFontSizes(const QList<QWidget*>& widgets, int step, int minimum)
+{
+    for (QWidget* w : widgets)
+        setFontSize(w, qMax(minimum, fontSize(w) + step));
+}
+
+QCheckBox* switchToggle(const QString& objectName, const QString& spoken)
+{
+    auto* s = new QCheckBox;
+    s->setObjectName(objectName);
+    s->setAccessibleName(spoken);
+    s->setCursor(Qt::PointingHandCursor);
+    return s;
 }
 
 void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
@@ -206,11 +222,32 @@ void SlidingPanel::Slide(bool open)
     m_anim->start();
 }
 
+void SlidingPanel::OnStep(QObject* context, const std::function<void()>& step)
+{
+    QObject::connect(m_anim, &QPropertyAnimation::valueChanged, context, [step] { step(); });
+}
+
 void SlidingPanel::Shut()
 {
     m_anim->stop();
     m_panel->setMaximumHeight(0);
     m_panel->setVisible(false);
+}
+
+TextSizeRow BuildTextSizeRow(const QString& smallerName, const QString& largerName)
+{
+    TextSizeRow r;
+    r.layout = new QHBoxLayout;
+    r.label = new QLabel(QStringLiteral("Tamanho da letra"));
+    setFontSize(r.label, 16);
+    r.smaller = menuButton(smallerName, QStringLiteral("A-"),
+                           QStringLiteral("Diminuir o tamanho da letra"));
+    r.larger =
+        menuButton(largerName, QStringLiteral("A+"), QStringLiteral("Aumentar o tamanho da letra"));
+    r.layout->addWidget(r.label, 1);
+    r.layout->addWidget(r.smaller);
+    r.layout->addWidget(r.larger);
+    return r;
 }
 
 TextSizeMenu BuildTextSizeMenu()
@@ -220,18 +257,13 @@ TextSizeMenu BuildTextSizeMenu()
     m.panel->setObjectName(QStringLiteral("Pnl_Menu"));
     m.panel->setProperty("role", QStringLiteral("slidemenu"));
     m.panel->setAttribute(Qt::WA_StyledBackground);
-    auto* row = new QHBoxLayout(m.panel);
-    row->setContentsMargins(12, 6, 12, 6);
-    m.label = new QLabel(QStringLiteral("Tamanho da letra"));
-    m.label->setObjectName(QStringLiteral("Lbl_Tam_Letra"));
-    setFontSize(m.label, 16);
-    m.smaller = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
-                           QStringLiteral("Diminuir o tamanho da letra"));
-    m.larger = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
-                          QStringLiteral("Aumentar o tamanho da letra"));
-    row->addWidget(m.label, 1);
-    row->addWidget(m.smaller);
-    row->addWidget(m.larger);
+    const TextSizeRow row = BuildTextSizeRow(QStringLiteral("Button1"), QStringLiteral("Button2"));
+    m.panel->setLayout(row.layout);
+    row.layout->setContentsMargins(12, 6, 12, 6);
+    row.label->setObjectName(QStringLiteral("Lbl_Tam_Letra"));
+    m.label = row.label;
+    m.smaller = row.smaller;
+    m.larger = row.larger;
     return m;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
+class QCheckBox;
 class QDialog;
+class QHBoxLayout;
 class QFrame;
 class QLabel;
 class QPropertyAnimation;
@@ -31,6 +36,8 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
 // of the text size is one unit. Sized labels (FitLabel) keep the size as their nominal one.
 void setFontSize(QWidget* w, int size);
 int fontSize(const QWidget* w);
+// One step of the text size for each of `widgets`: `step` units, never under `minimum`.
+void StepFontSizes(const QList<QWidget*>& widgets, int step, int minimum = 1);
 // Gives `w` a look of the style sheet ("btn_sair", "btn_desce", "cab_claro", …). An exit button
 // ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
 void SetLook(QWidget* w, const char* look,
@@ -40,6 +47,9 @@ void SetLook(QWidget* w, const char* look,
 // window that can be maximised, the main window's style sheet, and the parchment background
 // filling it. Returns the background, for the screen's own layout.
 QWidget* SetUpScreen(QDialog& screen, const QString& name, const QString& styleSheet);
+
+// An on/off switch of the menus, named for screen readers by `spoken`.
+QCheckBox* switchToggle(const QString& objectName, const QString& spoken);
 
 // The "Voltar" button of a screen's title bar: the arrow and the word.
 QToolButton* backButton();
@@ -79,11 +89,23 @@ public:
     void Slide(bool open);
     // Closed at once, without sliding.
     void Shut();
+    // Calls `step` at every step of the slide, in `context`.
+    void OnStep(QObject* context, const std::function<void()>& step);
 
 private:
     QWidget* m_panel = nullptr;
     QPropertyAnimation* m_anim = nullptr;
 };
+
+// The text-size row of the menus: "Tamanho da letra" with "A-" and "A+" (named
+// `smallerName` and `largerName`), named for screen readers.
+struct TextSizeRow {
+    QHBoxLayout* layout = nullptr;
+    QLabel* label = nullptr;
+    QPushButton* smaller = nullptr;
+    QPushButton* larger = nullptr;
+};
+TextSizeRow BuildTextSizeRow(const QString& smallerName, const QString& largerName);
 
 // The text-size menu of the screens: "Tamanho da letra" with "A-" (Button1) and "A+"
 // (Button2), named for screen readers.

@@ -9,6 +9,12 @@
 #include "pages/link_delivery.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
+#include "screens/continued_reading.h"
+#include "screens/detail_overlay.h"
+#include "screens/integral_reading.h"
+#include "screens/search_bar.h"
+#include "screens/search_screen.h"
+#include "screens/subject_list.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/screen_window.h"
@@ -978,7 +984,7 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             EXPECT_EQ(ListRows(s),
                       (QStringList{QStringLiteral("Caridade"), QStringLiteral("Oração+")}));
             EXPECT_TRUE(s.Rectangle3->isVisible());
-            EXPECT_TRUE(s.Verifica_SeTem_Assunto_Marcado());
+            EXPECT_TRUE(s.Subjects().Verifica_SeTem_Assunto_Marcado());
 
             // A link removed elsewhere: the untick fails and the row stays ticked.
             ExecSql(book->dbPath(), QStringLiteral("DELETE FROM QLX_TB_FAV_ASSUNTO"));
