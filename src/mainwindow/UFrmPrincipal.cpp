@@ -20,28 +20,17 @@
 #include "widgets/fit_label.h"
 #include "widgets/notice_overlay.h"
 #include "widgets/ui_helpers.h"
+#include "widgets/window_notices.h"
 
-#include <QAbstractButton>
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPainter>
 #include <QPropertyAnimation>
-#include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -55,70 +44,6 @@ static void initUiResources()
 namespace fidario
 {
 
-namespace
-{
-
-// The short notices, message boxes and questions of the main window.
-class WindowNotices final : public Notices
-{
-public:
-    explicit WindowNotices(TFrmPrincipal& w) : m_w(w) {}
-    void Toast(const QString& pMsg, int pDuration) override { m_w.Toast(pMsg, pDuration); }
-    void MessageBox(const QString& text) override
-    {
-        Box(QMessageBox::Information, text, QMessageBox::Ok);
-    }
-    bool Question(const QString& text) override
-    {
-        return Box(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    }
-
-private:
-    // A modal box over the window on top, its buttons named in Portuguese.
-    int Box(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons)
-    {
-        QMessageBox box(icon, QStringLiteral("Fidario"), text, buttons,
-                        QApplication::activeWindow() ? QApplication::activeWindow() : &m_w);
-        // Messages carry the reader's subjects and the engine's texts: never markup.
-        box.setTextFormat(Qt::PlainText);
-        for (auto [button, name] :
-             {std::pair{QMessageBox::Ok, "OK"}, std::pair{QMessageBox::Yes, "Sim"},
-              std::pair{QMessageBox::No, "Não"}}) {
-            if (QAbstractButton* b = box.button(button)) {
-                b->setText(QString::fromUtf8(name));
-                b->setAccessibleName(QString::fromUtf8(name));
-            }
-        }
-        return box.exec();
-    }
-
-    TFrmPrincipal& m_w;
-};
-
-// An SVG picture centred in the widget, rendered when painted.
-class SvgPicture : public QWidget
-{
-public:
-    SvgPicture(QString file, QSize size) : m_file(std::move(file)), m_size(size) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QSvgRenderer r(m_file);
-        QPainter p(this);
-        r.render(&p, QRectF(QPointF((width() - m_size.width()) / 2.0,
-                                    (height() - m_size.height()) / 2.0),
-                            m_size));
-    }
-
-private:
-    QString m_file;
-    QSize m_size;
-};
-
-} // namespace
-
 TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     : QMainWindow(parent), m_deps(std::move(deps))
 {
@@ -127,7 +52,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
         m_deps.workingDir = QDir::currentPath();
     if (!m_deps.clock)
         m_ownClock = std::make_unique<SystemClock>();
-    m_notices = std::make_unique<WindowNotices>(*this);
+    m_notices = std::make_unique<WindowNotices>(
+        *this, [this](const QString& message, int duration) { Toast(message, duration); });
     m_cnx = std::make_unique<Connections>(st, *m_notices, clock());
     m_index = std::make_unique<IndexPane>(*this);
     m_menu = std::make_unique<SideMenu>(*this);

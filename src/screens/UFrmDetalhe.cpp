@@ -14,7 +14,9 @@
 #include "screens/detail_overlay.h"
 #include "screens/reading_menus.h"
 #include "screens/search_bar.h"
+#include "screens/share_page.h"
 #include "screens/subject_list.h"
+#include "screens/title_bar.h"
 #include "search/search.h"
 #include "widgets/fit_label.h"
 #include "widgets/screen_host.h"
@@ -22,7 +24,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,9 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,8 +44,6 @@ namespace
 
 const QString kVoltar = QStringLiteral("Voltar");
 const QString kTituloCompartilhar = QStringLiteral("Compartilhar por:");
-// The height of the title bar.
-constexpr int kTitleBarHeight = 50;
 
 // The screens that list favorites or marked readings.
 bool IsFavoritesType(const QString& type)
@@ -58,22 +55,6 @@ bool IsListType(const QString& type)
 {
     return type == QLatin1String("PESQ") || type == QLatin1String("FAV") ||
            type == QLatin1String("MCT");
-}
-
-// A picture of the screens rendered as a PNG data: address, for the share panel's page.
-QString PictureDataUrl(const QString& icon, int size)
-{
-    QSvgRenderer r(QStringLiteral(":/ui/icons/") + icon + QStringLiteral(".svg"));
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    r.render(&p);
-    p.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 } // namespace
@@ -273,70 +254,24 @@ QWidget* TFrmDetalhe::BuildHeader()
 
 QWidget* TFrmDetalhe::BuildTitleBar()
 {
-    Pnl_Cab_Menu_Princ = new QWidget;
-    Pnl_Cab_Menu_Princ->setObjectName(QStringLiteral("Pnl_Cab_Menu_Princ"));
-    Pnl_Cab_Menu_Princ->setAttribute(Qt::WA_StyledBackground);
-    Pnl_Cab_Menu_Princ->setMinimumHeight(0);
-    Pnl_Cab_Menu_Princ->setMaximumHeight(kTitleBarHeight);
-    auto* grid = new QGridLayout(Pnl_Cab_Menu_Princ);
-    grid->setContentsMargins(4, 2, 4, 2);
-    grid->setHorizontalSpacing(2);
-
-    Btn_Voltar = backButton();
-
-    Lbl_Titulo_Det = new FitLabel;
-    Lbl_Titulo_Det->setObjectName(QStringLiteral("Lbl_Titulo_Det"));
-    Lbl_Titulo_Det->setAlignment(Qt::AlignCenter);
-    Lbl_Titulo_Det->SetMaxTextHeight(44);
-    setFontSize(Lbl_Titulo_Det, 18);
+    auto* bar = new TitleBar(m_kind.readingScreen);
+    Pnl_Cab_Menu_Princ = bar;
+    Btn_Voltar = bar->Btn_Voltar;
+    Lbl_Titulo_Det = bar->Lbl_Titulo_Det;
+    Btn_Menu = bar->Btn_Menu;
+    GPL_Tam_Letra = bar->GPL_Tam_Letra;
+    Btn_Menos = bar->Btn_Menos;
+    Btn_Mais = bar->Btn_Mais;
+    Btn_ShowHide_Pnl_Ind = bar->Btn_ShowHide_Pnl_Ind;
     m_sized << Lbl_Titulo_Det;
-
-    Btn_Menu = iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"),
-                          QStringLiteral("Opções"), 30);
-    connect(Btn_Menu, &QToolButton::clicked, this,
+    connect(bar, &TitleBar::menuClicked, this,
             [this] { guarded(QStringLiteral("Erro[8]: "), [this] { Btn_MenuClick(); }); });
-
-    GPL_Tam_Letra = new QWidget;
-    GPL_Tam_Letra->setObjectName(QStringLiteral("GPL_Tam_Letra"));
-    auto* sizes = new QHBoxLayout(GPL_Tam_Letra);
-    sizes->setContentsMargins(0, 0, 0, 0);
-    sizes->setSpacing(4);
-    auto sizeButton = [this](const QString& name, const QString& text, const QString& spoken,
-                             bool larger) {
-        QPushButton* b = menuButton(name, text, spoken);
-        connect(b, &QPushButton::clicked, this, [this, larger] { StepTextSize(larger); });
-        return b;
-    };
-    Btn_Menos = sizeButton(QStringLiteral("Btn_Menos"), QStringLiteral("A-"),
-                           QStringLiteral("Diminuir o tamanho da letra"), false);
-    Btn_Mais = sizeButton(QStringLiteral("Btn_Mais"), QStringLiteral("A+"),
-                          QStringLiteral("Aumentar o tamanho da letra"), true);
-    sizes->addWidget(Btn_Menos);
-    sizes->addWidget(Btn_Mais);
-    if (m_kind.readingScreen) {
-        // The reading screens know their size buttons by these names.
-        Btn_Menos->setObjectName(QStringLiteral("Button5"));
-        Btn_Mais->setObjectName(QStringLiteral("Button6"));
-    }
-
-    Btn_ShowHide_Pnl_Ind =
-        iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
-                   QStringLiteral("Esconder a barra de título"), 30);
-    connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, [this] {
+    connect(bar, &TitleBar::textSizeStepped, this, [this](bool larger) { StepTextSize(larger); });
+    connect(bar, &TitleBar::collapseClicked, this, [this] {
         guarded(QStringLiteral("Erro[9]: "), [this] { Btn_ShowHide_Pnl_IndClick(); });
     });
-
-    // Back, an empty column, the title, the menu, the text sizes, collapse.
-    grid->addWidget(Btn_Voltar, 0, 0);
-    grid->setColumnMinimumWidth(1, 4);
-    grid->addWidget(Lbl_Titulo_Det, 0, 2);
-    grid->setColumnStretch(2, 1);
-    grid->addWidget(Btn_Menu, 0, 3);
-    grid->addWidget(GPL_Tam_Letra, 0, 4);
-    grid->addWidget(Btn_ShowHide_Pnl_Ind, 0, 5);
-
-    m_titleBar = SlidingPanel(Pnl_Cab_Menu_Princ, kTitleBarHeight, this);
-    return Pnl_Cab_Menu_Princ;
+    m_titleBar = SlidingPanel(bar, TitleBar::kHeight, this);
+    return bar;
 }
 
 QWidget* TFrmDetalhe::BuildSearchBlock()
@@ -453,7 +388,7 @@ void TFrmDetalhe::Creation()
         Pnl_Cab_Menu_Princ->setVisible(false);
         SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
     }
-    v_html_wb_nota_comp = BuildSharePage();
+    v_html_wb_nota_comp = SharePanelPage();
     v_ListaAssunto_criada = false;
 }
 
@@ -464,37 +399,6 @@ void TFrmDetalhe::OnceCreated()
     m_host.ShowIndexPane();
     st.v_Ultimo_Num_Leit_Marcada.clear();
     Tmr_Entrada.start();
-}
-
-QString TFrmDetalhe::BuildSharePage() const
-{
-    struct Channel {
-        const char* code;
-        const char* caption;
-        const char* icon;
-    };
-    static const Channel channels[] = {
-        {"ewa", "Whats App", "compartilhar"},
-        {"eem", "E-mail", "contato"},
-        {"ett", "Twitter", "compartilhar"},
-        {"efb", "Facebook (Post)", "compartilhar"},
-        {"igd", "Instagram (Direct)", "compartilhar"},
-        {"esm", "SMS", "contato"},
-    };
-    QString page = QStringLiteral("<html><head>") + ViewportLine() + ViewScript() + LinkStyle() +
-                   BodyStyle() + QStringLiteral("</head><body>") +
-                   TextBlockOpen(QStringLiteral("id_div_comp")) + QStringLiteral("<table>");
-    for (const Channel& c : channels) {
-        const QString link = shareChannelLink(*linkCodeFromText(QString::fromLatin1(c.code)));
-        page += QStringLiteral("<tr><td><a href=\"") + link +
-                QStringLiteral("\"><img width=\"43\" "
-                               "height=\"43\" src=\"") +
-                PictureDataUrl(QString::fromLatin1(c.icon), 43) +
-                QStringLiteral("\"></a></td><td><a href=\"") + link + QStringLiteral("\">") +
-                QString::fromUtf8(c.caption) + QStringLiteral("</a></td></tr>");
-    }
-    page += QStringLiteral("</table>") + TextBlockClose() + QStringLiteral("</body></html>");
-    return page;
 }
 
 void TFrmDetalhe::SetUpForType(const QString& type)
@@ -711,39 +615,7 @@ QList<TFrameAssunto*> TFrmDetalhe::SubjectRows() const
 
 void TFrmDetalhe::WB_NotaNavigationRequested(const QString& address)
 {
-    guarded(QStringLiteral("Erro [46]: "), [&] {
-        struct Stop {
-            HtmlView* view;
-            ~Stop()
-            {
-                try {
-                    view->stop();
-                } catch (...) {
-                }
-            }
-        } stop{WB_Nota};
-        if (address.trimmed().isEmpty()) {
-            m_host.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
-            return;
-        }
-        const std::optional<LinkCode> code = noteViewLinkCode(receiveAddress(address).tail);
-        if (!code)
-            return;
-        const std::optional<ShareChannel> channel = ShareChannelOfCode(linkCodeText(*code));
-        if (!channel)
-            return;
-        // The program itself, or the paragraph the share icon was pressed on.
-        const bool application = st.v_frm_Tp == QLatin1String("COMP");
-        const QString website = m_host.Setting(QStringLiteral("website_address"));
-        const QString text =
-            application
-                ? RecommendationText(m_host.Setting(QStringLiteral("store_page_address")), website,
-                                     *channel == ShareChannel::WhatsApp)
-                : ParagraphShareText(v_url_num_comp.toInt(),
-                                     ParagraphText(m_host.cnx(), v_url_num_comp.toInt()), website);
-        const QString type = application ? QStringLiteral("COMP") : st.v_frm_Tp;
-        m_host.Share(*channel, text, v_url_num_comp, type);
-    });
+    guarded(QStringLiteral("Erro [46]: "), [&] { m_links->FollowNote(address); });
 }
 
 void TFrmDetalhe::ShowOverlay(const QString& title, const QString& notePage)

@@ -307,7 +307,6 @@ private:
     void BuildMenus();
     void BuildOverlay();
     void Creation();
-    QString BuildSharePage() const;
 
     void FormClose();
     void Tmr_EntradaTimer();

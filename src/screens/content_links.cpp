@@ -2,6 +2,7 @@
 
 #include "annotations/annotation_store.h"
 #include "annotations/favorites_page.h"
+#include "online/sharing.h"
 #include "pages/content_page.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
@@ -344,4 +345,40 @@ void ContentLinks::SubjectListLink(LinkCode code, const QString& address)
     s.Subjects().ListaAssunto(n, mark->markKey, SubjectListTitle(code), QStringLiteral("MCT"),
                               mark->kind);
 }
+
+void ContentLinks::FollowNote(const QString& address)
+{
+    struct Stop {
+        HtmlView* view;
+        ~Stop()
+        {
+            try {
+                view->stop();
+            } catch (...) {
+            }
+        }
+    } stop{s.WB_Nota};
+    if (address.trimmed().isEmpty()) {
+        s.m_host.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));
+        return;
+    }
+    const std::optional<LinkCode> code = noteViewLinkCode(receiveAddress(address).tail);
+    if (!code)
+        return;
+    const std::optional<ShareChannel> channel = ShareChannelOfCode(linkCodeText(*code));
+    if (!channel)
+        return;
+    // The program itself, or the paragraph the share icon was pressed on.
+    const bool application = st.v_frm_Tp == QLatin1String("COMP");
+    const QString website = s.m_host.Setting(QStringLiteral("website_address"));
+    const QString text =
+        application
+            ? RecommendationText(s.m_host.Setting(QStringLiteral("store_page_address")), website,
+                                 *channel == ShareChannel::WhatsApp)
+            : ParagraphShareText(s.v_url_num_comp.toInt(),
+                                 ParagraphText(s.m_host.cnx(), s.v_url_num_comp.toInt()), website);
+    const QString type = application ? QStringLiteral("COMP") : st.v_frm_Tp;
+    s.m_host.Share(*channel, text, s.v_url_num_comp, type);
+}
+
 } // namespace fidario

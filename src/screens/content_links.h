@@ -10,10 +10,10 @@ namespace fidario
 class TFrmDetalhe;
 struct SharedState;
 
-// The links of a reading screen's page, carried out: a footnote or the share list opened in
+// The links of a reading screen's pages, carried out: a footnote or the share list opened in
 // the overlay, a favorite or a reading mark set or taken away, a marked reading continued, a
-// paragraph read in its chapter, the subject list of a paragraph. Where the kinds of screen
-// differ, the screen's hooks say.
+// paragraph read in its chapter, the subject list of a paragraph; and the share list's channels.
+// Where the kinds of screen differ, the screen's hooks say.
 class ContentLinks
 {
 public:
@@ -21,6 +21,8 @@ public:
 
     // Follows the link `address`, as the content view reported it.
     void Follow(const QString& address);
+    // Follows a link of the note view: a channel of the share list.
+    void FollowNote(const QString& address);
 
 private:
     void FavoriteLink(LinkCode code, const QString& address);
