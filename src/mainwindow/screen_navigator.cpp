@@ -29,6 +29,19 @@
 namespace fidario
 {
 
+template <typename Make>
+auto ScreenNavigator::Create(const Make& make, const std::function<void()>& reset)
+    -> decltype(make())
+{
+    try {
+        return make();
+    } catch (const std::exception& e) {
+        reset();
+        m_w.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+        return nullptr;
+    }
+}
+
 namespace
 {
 
@@ -56,15 +69,14 @@ void ScreenNavigator::OpenContactScreen(const QString& title)
 {
     m_w.st.v_exec_proc = true;
     m_w.st.v_frm_Tp = QStringLiteral("CONT");
-    std::unique_ptr<TFrmContato> screen;
-    try {
-        screen = std::make_unique<TFrmContato>(m_w, m_w.Mail(), &m_w);
-    } catch (const std::exception& e) {
-        m_w.st.v_exec_proc = false;
-        m_w.st.v_frm_Tp.clear();
-        m_w.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+    const std::unique_ptr<TFrmContato> screen =
+        Create([this] { return std::make_unique<TFrmContato>(m_w, m_w.Mail(), &m_w); },
+               [this] {
+                   m_w.st.v_exec_proc = false;
+                   m_w.st.v_frm_Tp.clear();
+               });
+    if (!screen)
         return;
-    }
     fActiveForm = screen.get();
     if (!title.isEmpty())
         screen->Lbl_Tit_Cont->setText(title);
@@ -74,7 +86,6 @@ void ScreenNavigator::OpenContactScreen(const QString& title)
     screen->setGeometry(m_w.geometry());
     screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
     screen->exec();
-    screen.reset();
     // However the form went, the main window is on top again.
     if (m_w.st.v_frm_Tp == QLatin1String("CONT")) {
         m_w.st.v_frm_Tp.clear();
@@ -114,32 +125,33 @@ void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const Q
             m_w.st.v_exec_proc = true;
             m_w.st.v_frm_Tp = p_assunto;
 
-            std::unique_ptr<TFrmDetalhe> screen;
-            try {
-                // Over the screen on top: the marked-readings list for a marked search or a
-                // continued reading, the reading screen an integral reading is opened from.
-                QWidget* top = fActiveForm ? fActiveForm.data() : static_cast<QWidget*>(&m_w);
-                if (searchDetail)
-                    screen = std::make_unique<TFrmDetalhe_Pesq>(m_w, top);
-                else if (continued)
-                    screen = std::make_unique<TFrmDetalhe_Cont_Leit_MTC>(m_w, top);
-                else if (integral)
-                    screen = std::make_unique<TFrmDetalhe_Leit_Int>(m_w, top);
-                else if (p_assunto == QLatin1String("PESQ"))
-                    screen = std::make_unique<SearchScreen>(m_w, &m_w);
-                else if (p_assunto == QLatin1String("FAV") || p_assunto == QLatin1String("MCT"))
-                    screen = std::make_unique<ListScreen>(m_w, &m_w);
-                else if (p_assunto == QLatin1String("COMP"))
-                    screen = std::make_unique<ShareScreen>(m_w, &m_w);
-                else
-                    screen = std::make_unique<TFrmDetalhe>(m_w, &m_w);
-                // Before it is the screen on top: an integral reading takes the one under it.
-                screen->Created();
-            } catch (const std::exception& e) {
-                m_w.st.v_exec_proc = false;
-                m_w.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+            std::unique_ptr<TFrmDetalhe> screen = Create(
+                [&] {
+                    std::unique_ptr<TFrmDetalhe> screen;
+                    // Over the screen on top: the marked-readings list for a marked search or a
+                    // continued reading, the reading screen an integral reading is opened from.
+                    QWidget* top = fActiveForm ? fActiveForm.data() : static_cast<QWidget*>(&m_w);
+                    if (searchDetail)
+                        screen = std::make_unique<TFrmDetalhe_Pesq>(m_w, top);
+                    else if (continued)
+                        screen = std::make_unique<TFrmDetalhe_Cont_Leit_MTC>(m_w, top);
+                    else if (integral)
+                        screen = std::make_unique<TFrmDetalhe_Leit_Int>(m_w, top);
+                    else if (p_assunto == QLatin1String("PESQ"))
+                        screen = std::make_unique<SearchScreen>(m_w, &m_w);
+                    else if (p_assunto == QLatin1String("FAV") || p_assunto == QLatin1String("MCT"))
+                        screen = std::make_unique<ListScreen>(m_w, &m_w);
+                    else if (p_assunto == QLatin1String("COMP"))
+                        screen = std::make_unique<ShareScreen>(m_w, &m_w);
+                    else
+                        screen = std::make_unique<TFrmDetalhe>(m_w, &m_w);
+                    // Before it is the screen on top: an integral reading takes the one under it.
+                    screen->Created();
+                    return screen;
+                },
+                [this] { m_w.st.v_exec_proc = false; });
+            if (!screen)
                 return;
-            }
             fActiveForm = screen.get();
             if (!p_fecha_frm_atual.isEmpty()) {
                 fActiveForm_origem = screen.get();
@@ -266,16 +278,17 @@ void ScreenNavigator::OpenSubjectScreen(const QString& p_fecha_frm_atual)
     const QString underType = m_w.st.v_frm_Tp;
     m_w.st.v_exec_proc = true;
     m_w.st.v_frm_Tp = QStringLiteral("ASS");
-    std::unique_ptr<TFrmAssuntoFav> screen;
-    try {
-        screen = std::make_unique<TFrmAssuntoFav>(
-            m_w, !under.isNull(), under ? under.data() : static_cast<QWidget*>(&m_w));
-    } catch (const std::exception& e) {
-        m_w.st.v_exec_proc = false;
-        m_w.st.v_frm_Tp = underType;
-        m_w.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);
+    std::unique_ptr<TFrmAssuntoFav> screen = Create(
+        [&] {
+            return std::make_unique<TFrmAssuntoFav>(
+                m_w, !under.isNull(), under ? under.data() : static_cast<QWidget*>(&m_w));
+        },
+        [&] {
+            m_w.st.v_exec_proc = false;
+            m_w.st.v_frm_Tp = underType;
+        });
+    if (!screen)
         return;
-    }
     fActiveForm = screen.get();
     if (!p_fecha_frm_atual.isEmpty()) {
         fActiveForm_origem = screen.get();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 namespace fidario
 {
 
@@ -48,6 +50,10 @@ public:
     QPointer<QWidget> fActiveForm_cont_leit;
 
 private:
+    // Makes a screen with `make`. Should that fail, `reset` puts back what the opening had
+    // changed, the error is told ("Erro [1]") and no screen is returned.
+    template <typename Make>
+    auto Create(const Make& make, const std::function<void()>& reset) -> decltype(make());
     // Shows a reading screen over the main window, filling it, until it closes.
     void ShowModally(TFrmDetalhe& screen);
     // The subject screen, opened over whichever screen is on top; back to it afterwards.

@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace fidario;
 using fidario::test::ExecSql;
@@ -74,6 +75,8 @@ protected:
         deps.workingDir = book->workDir();
         deps.clock = &clock;
         deps.viewFactory = [this](QWidget*) {
+            if (viewsFail)
+                throw std::runtime_error("sem vista");
             auto v = std::make_unique<FakeHtmlView>();
             views.push_back(v.get());
             return v;
@@ -172,6 +175,7 @@ protected:
     QStringList boxes;
     QList<QUrl> opened;         // addresses handed to the desktop
     bool browserAnswers = true; // whether the desktop took them
+    bool viewsFail = false;     // the view factory throws
     QTimer watchdog;
     QDeadlineTimer openSince{QDeadlineTimer::Forever};
 };
@@ -237,6 +241,49 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
                                          << (at ? at->metaObject()->className() + std::string(" ") +
                                                       at->objectName().toStdString()
                                                 : std::string("nothing"));
+}
+
+// Each way in opens the screen of its kind, whose hooks carry that kind's behaviour.
+TEST_F(DetailScreenTest, EachWayInOpensTheScreenOfItsKind)
+{
+    const struct {
+        const char* name;
+        std::function<void()> open;
+        const char* className;
+    } cases[] = {
+        {"index entry", [&] { index()->followLink(kEntryLink); }, "fidario::TFrmDetalhe"},
+        {"search", [&] { w->Btn_Pesq->click(); }, "fidario::SearchScreen"},
+        {"favorites", [&] { w->Btn_Fav->click(); }, "fidario::ListScreen"},
+        {"marked readings", [&] { w->Btn_Marc_Texto->click(); }, "fidario::ListScreen"},
+        {"recommend the program",
+         [&] {
+             w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QStringLiteral("COMP"), QString(),
+                         QString(), QString(), QString(), QString());
+         },
+         "fidario::ShareScreen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString opened;
+        WhileOpen(c.open, [&](TFrmDetalhe& s) {
+            opened = QString::fromLatin1(s.metaObject()->className());
+        });
+        EXPECT_EQ(opened, QString::fromLatin1(c.className));
+        AfterGuard();
+    }
+}
+
+// A screen that cannot be made says why and leaves the window free for the next one.
+TEST_F(DetailScreenTest, AScreenThatCannotBeMadeLeavesNothingBehind)
+{
+    viewsFail = true;
+    index()->followLink(kEntryLink);
+    EXPECT_EQ(w->Navigator().fActiveForm.data(), nullptr);
+    EXPECT_FALSE(w->st.v_exec_proc);
+    EXPECT_TRUE(notices().contains(QStringLiteral("Erro [1]: sem vista")))
+        << notices().join(QLatin1Char('|')).toStdString();
+    viewsFail = false;
+    WhileOpen([&] { index()->followLink(kEntryLink); }, [](TFrmDetalhe&) {});
 }
 
 TEST_F(DetailScreenTest, TheScreensControlsCanBeClicked)
