@@ -13,7 +13,6 @@
 #include "online/share_actions.h"
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
-#include "screens/UFrmDetalhe.h"
 #include "widgets/fit_label.h"
 #include "widgets/notice_overlay.h"
 #include "widgets/ui_helpers.h"
