@@ -712,14 +712,21 @@ void TFrmDetalhe::ExecPesq()
     guarded(QStringLiteral("Erro [26]: "), [this] { Search(Edt_Pesq->text().trimmed()); });
 }
 
-void TFrmDetalhe::Search(const QString& text)
+bool TFrmDetalhe::SearchTextAccepted(const QString& text)
 {
     if (text.size() < 2) {
         m_host.notices().MessageBox(
             QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!"));
-        return;
+        return false;
     }
     st.v_pesq_realizada = true;
+    return true;
+}
+
+void TFrmDetalhe::Search(const QString& text)
+{
+    if (!SearchTextAccepted(text))
+        return;
     ShowResult(Pesquisa(m_host.Pages(), text, false, v_numero_cont_leit_mrc, v_numero_cont_leit_int,
                         ScreenClass::None));
 }

@@ -274,6 +274,9 @@ protected:
     virtual QString SubjectScreenOrigin() const { return QStringLiteral("ASS"); }
 
     void ShowOverlay(const QString& title, const QString& notePage);
+    // A search text of two characters or more counts as a search made; a shorter one is
+    // refused with a message.
+    bool SearchTextAccepted(const QString& text);
     // The continued or integral reading built again from its key and shown.
     void RebuildReading(const QString& key);
     void RunScrollScript(const QString& script);

@@ -15,13 +15,8 @@ ListScreen::ListScreen(ScreenHost& host, QWidget* parent)
 
 void ListScreen::Search(const QString& text)
 {
-    if (text.size() < 2) {
-        m_host.notices().MessageBox(
-            QStringLiteral("Digite pelo menos 2 caracteres para pesquisa!"));
-        return;
-    }
-    st.v_pesq_realizada = true;
-    FilterList(text);
+    if (SearchTextAccepted(text))
+        FilterList(text);
 }
 
 void ListScreen::SearchCleared(bool)
