@@ -1,22 +1,24 @@
-// fidario-export: prints a page exactly as the program would load it, built from
-// db/qlx_2000.db under the current folder. Links the core library only.
+// fidario-export: prints a page exactly as the program would load it, built from the book
+// (found as the program finds it). Links the core library only.
 
 #include "annotations/favorites_page.h"
 #include "annotations/feature_switches.h"
 #include "core/backup.h"
+#include "core/book_location.h"
 #include "core/connections.h"
 #include "core/ports.h"
 #include "core/shared_state.h"
 #include "pages/content_page.h"
 #include "pages/index_pages.h"
+#include "pages/link_protocol.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
-#include "pages/link_protocol.h"
 #include "search/search.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
@@ -404,48 +406,51 @@ bool backupScript(Context& ctx, const QStringList& args, QString& page)
     return true;
 }
 
+// "--book PATH", as given.
+QString g_bookArgument;
+
 const std::vector<Command>& commands()
 {
     static const std::vector<Command> table{
         {"index",
          "I|G|A [LETTER]|L [YEAR]",
-         "an index page: brief (I), general (G), analytic (A: every theme, or those of one "
-         "initial letter A to Z) or liturgical (L: year 1, 2 or 3 for A, B or C; by default the "
-         "current one)",
+         "uma página de índice: breve (I), geral (G), analítico (A: todos os temas, ou os de "
+         "uma letra inicial de A a Z) ou litúrgico (L: ano 1, 2 ou 3 para A, B ou C; por "
+         "padrão o atual)",
          {},
          indexPage},
         {"tips",
          "[--shown]",
-         "the search tips page, folded or unfolded",
+         "a página de dicas da pesquisa, fechada ou aberta",
          {QStringLiteral("--shown")},
          searchTipsPage},
         {"page",
          "KIND KEY [--int N|--mark N]",
-         "the paragraphs of an entry key; KIND is I, G, A, L, T or S; --int N: the integral "
-         "reading (T, S) with \"Continuar daqui:\" on N; --mark N: a continued reading with "
-         "\"Parei aqui:\" on N",
+         "os parágrafos da chave de uma entrada; KIND é I, G, A, L, T ou S; --int N: a leitura "
+         "integral (T, S) com \"Continuar daqui:\" em N; --mark N: uma leitura continuada com "
+         "\"Parei aqui:\" em N",
          {QStringLiteral("--int N"), QStringLiteral("--mark N")},
          contentPage},
-        {"note", "PAR SEC CAP NOTE", "a footnote page (0001 0002 0003 007)", {}, notePage},
+        {"note", "PAR SEC CAP NOTE", "a página de uma nota (0001 0002 0003 007)", {}, notePage},
         {"search",
          "TEXT [--simple] [--plain] [--number]",
-         "the results page of a search, contextual and highlighted as at start-up; --simple "
-         "searches the paragraph texts only, --plain leaves the hits unmarked, --number takes "
-         "TEXT as a paragraph number",
+         "a página de resultados de uma pesquisa, contextual e realçada como no início; "
+         "--simple pesquisa só o texto dos parágrafos, --plain não marca os achados, --number "
+         "toma TEXT como número de parágrafo",
          {QStringLiteral("--simple"), QStringLiteral("--plain"), QStringLiteral("--number")},
          searchPage},
         {"favorites",
          "FAV|MCT|CLM [--text T [--number]] [--subject CODE]",
-         "the favorites (FAV), the marked readings (MCT) or the marked readings to continue "
-         "(CLM); --text filters by text, with --number by paragraph number; --subject by the "
-         "subject filter entry of that code (-1 all, 0 without subject)",
+         "os favoritos (FAV), as leituras marcadas (MCT) ou as leituras marcadas a continuar "
+         "(CLM); --text filtra pelo texto, com --number pelo número do parágrafo; --subject "
+         "pelo assunto desse código (-1 todos, 0 sem assunto)",
          {QStringLiteral("--text T"), QStringLiteral("--number"), QStringLiteral("--subject CODE")},
          favoritesPage},
         {"backup",
          "",
-         "the backup file of the user's data (subjects, favorites, marked readings, their "
-         "subjects, configuration rows) exactly as \"Criar backup\" would write it; no file is "
-         "written",
+         "o arquivo de backup dos dados do leitor (assuntos, favoritos, leituras marcadas, os "
+         "seus assuntos, linhas de configuração) tal como \"Criar backup\" o gravaria; nenhum "
+         "arquivo é gravado",
          {},
          backupScript},
     };
@@ -454,23 +459,31 @@ const std::vector<Command>& commands()
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "usage: fidario-export [--size EM] [--today YYYY-MM-DD] COMMAND ARGS...\n"
-                      "Prints a page as the program would load it, or the backup file it "
-                      "would write,\nreading db/qlx_2000.db under the current folder\n"
-                      "(opened read-only: the tool never creates or changes a file).\n"
-                      "The exit status is 1 when the page carries a failure text (no "
-                      "connection, a query error) or a failure was reported on stderr, 2 for "
-                      "wrong arguments.\n\n"
-                      "options:\n"
-                      "  --size EM   text size in em put into the page, from 0.5 to 5 "
-                      "(default 1)\n"
+    std::fprintf(out, "Uso: fidario-export [--book CAMINHO] [--size EM] [--today YYYY-MM-DD] "
+                      "COMMAND ARGS...\n"
+                      "Imprime uma página como o programa a carregaria, ou o arquivo de backup "
+                      "que ele gravaria,\nlendo o livro (aberto só para leitura: a ferramenta "
+                      "nunca cria nem altera um arquivo).\n"
+                      "A saída é 1 quando a página traz um texto de falha (sem conexão, erro de "
+                      "consulta) ou uma falha foi dita em stderr, 2 para argumentos errados.\n\n"
+                      "opções:\n"
+                      "  --book CAMINHO\n"
+                      "              o arquivo do livro\n"
+                      "  --size EM   tamanho do texto em em, de 0.5 a 5 (padrão 1)\n"
                       "  --today YYYY-MM-DD\n"
-                      "              the date taken as today, for the current liturgical "
-                      "year (default: today)\n"
-                      "  --help      this text\n\n"
-                      "commands:\n");
+                      "              a data tomada como hoje, para o ano litúrgico atual "
+                      "(padrão: hoje)\n"
+                      "  --help      este texto\n"
+                      "  --version   a versão\n\n"
+                      "comandos:\n");
     for (const Command& c : commands())
         std::fprintf(out, "  %-6s %-23s %s\n", c.name, c.args, c.help);
+    std::fprintf(out,
+                 "\nO livro é procurado nestes lugares, nesta ordem; vale o primeiro que "
+                 "existir:\n%s",
+                 BookSearchOrderText(BookPlaces::OfThisProcess(g_bookArgument, QDir::currentPath()))
+                     .toLocal8Bit()
+                     .constData());
 }
 
 bool looksLikeOption(const QString& arg)
@@ -525,6 +538,18 @@ int main(int argc, char** argv)
         args.remove(todayAt, 2);
     }
 
+    const int bookAt = args.indexOf(QStringLiteral("--book"));
+    if (bookAt >= 0) {
+        if (bookAt + 1 >= args.size() || args.at(bookAt + 1).isEmpty())
+            return refuse(QStringLiteral("--book needs the path of the book's file"));
+        g_bookArgument = args.at(bookAt + 1);
+        args.remove(bookAt, 2);
+    }
+
+    if (args.contains(QStringLiteral("--version"))) {
+        std::printf("fidario-export %s\n", FIDARIO_VERSION);
+        return 0;
+    }
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         usage(stdout);
         return 0;
@@ -552,8 +577,9 @@ int main(int argc, char** argv)
             ++i; // its value, whatever it looks like
         }
         ctx.state.v_caminho_app = QDir::currentPath();
-        ctx.state.v_caminho_db = ctx.state.v_caminho_app + QStringLiteral("/db");
-        ctx.state.v_const_bd = ctx.state.v_caminho_db + QStringLiteral("/qlx_2000.db");
+        ctx.state.v_const_bd =
+            FindBook(BookPlaces::OfThisProcess(g_bookArgument, ctx.state.v_caminho_app));
+        ctx.state.v_caminho_db = QFileInfo(ctx.state.v_const_bd).absolutePath();
         ctx.cnx.FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
         QString page;
         if (!c.run(ctx, args, page)) {

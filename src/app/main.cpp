@@ -2,12 +2,14 @@
 #include "app/http_client.h"
 #include "app/mail_sender.h"
 #include "app/webengine_html_view.h"
+#include "core/book_location.h"
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/screen_navigator.h"
 #include "pages/page_icons.h"
 #include "screens/UFrmDetalhe.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -20,6 +22,28 @@
 
 using namespace fidario;
 
+namespace
+{
+
+void PrintHelp(const QString& bookArgument)
+{
+    const BookPlaces places = BookPlaces::OfThisProcess(bookArgument, QDir::currentPath());
+    std::printf(
+        "Uso: fidario [--book CAMINHO]\n"
+        "Abre o Fidario, leitor do livro com os seus índices, a pesquisa, os favoritos e as "
+        "leituras marcadas.\n\n"
+        "Opções:\n"
+        "  --book CAMINHO  o arquivo do livro a abrir\n"
+        "  --help          mostra esta ajuda e sai\n"
+        "  --version       mostra a versão e sai\n\n"
+        "O livro é procurado nestes lugares, nesta ordem; vale o primeiro que existir:\n%s\n"
+        "As preferências do leitor ficam em %s/fidario/.\n",
+        BookSearchOrderText(places).toLocal8Bit().constData(),
+        ConfigHome().toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // "--exit-after-start": quit as soon as the brief index has loaded (smoke tests and the
@@ -30,13 +54,37 @@ int main(int argc, char** argv)
     // reading benchmark).
     QString openEntry;
     bool iconsServed = false;
+    // "--book PATH": the book's file, before the other places it is looked for.
+    QString bookArgument;
+    bool help = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--exit-after-start") == 0)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            help = true;
+        else if (std::strcmp(argv[i], "--version") == 0)
+            version = true;
+        else if (std::strcmp(argv[i], "--exit-after-start") == 0)
             exitAfterStart = true;
         else if (std::strcmp(argv[i], "--open-entry") == 0 && i + 1 < argc)
             openEntry = QString::fromLatin1(argv[++i]);
         else if (std::strcmp(argv[i], "--icons-served") == 0)
             iconsServed = true;
+        else if (std::strcmp(argv[i], "--book") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                std::fputs("fidario: --book precisa do caminho do arquivo do livro\n", stderr);
+                return 2;
+            }
+            bookArgument = QString::fromLocal8Bit(argv[++i]);
+        }
+    }
+    // Answered before any window or book: a terminal without a display may ask.
+    if (help) {
+        PrintHelp(bookArgument);
+        return 0;
+    }
+    if (version) {
+        std::printf("fidario %s\n", FIDARIO_VERSION);
+        return 0;
     }
     // The pages carry their action icons as data: addresses; "--icons-served" has the views
     // serve them under the page scheme instead (the reading benchmark compares the two).
@@ -61,6 +109,11 @@ int main(int argc, char** argv)
     MainWindowDeps deps;
     deps.http = &http;
     deps.mail = &mail;
+    deps.workingDir = QDir::currentPath();
+    const BookPlaces places = BookPlaces::OfThisProcess(bookArgument, deps.workingDir);
+    deps.bookPath = FindBook(places);
+    for (const BookPlace& p : BookCandidates(places))
+        deps.bookSearched << QDir::toNativeSeparators(p.path);
     // The next screen's view is prepared ahead (about 100 ms of a screen's opening).
     WarmViewPool views;
     deps.viewFactory = [&views](QWidget* parent) -> std::unique_ptr<HtmlView> {

@@ -364,7 +364,9 @@ private:
 
 QString carryOver(Connections& cnx, SharedState& st, Notices& notices)
 {
-    st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
+    // The book as found at start; by default db/qlx_2000.db.
+    if (st.v_const_bd.isEmpty())
+        st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
     st.v_const_bd_vrs_ant.clear();
 
     QString oldName;

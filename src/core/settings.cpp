@@ -11,6 +11,13 @@ Settings::Settings(const QString& workingDir)
 {
 }
 
+Settings Settings::FromFile(const QString& iniPath)
+{
+    Settings s{QString()};
+    s.m_iniPath = iniPath;
+    return s;
+}
+
 QString Settings::Value(const QString& key) const
 {
     QString env = QStringLiteral("FIDARIO_") + key.toUpper();

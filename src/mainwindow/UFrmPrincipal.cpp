@@ -26,6 +26,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +51,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     initUiResources();
     if (m_deps.workingDir.isEmpty())
         m_deps.workingDir = QDir::currentPath();
+    if (m_deps.bookPath.isEmpty())
+        m_deps.bookPath = m_deps.workingDir + QStringLiteral("/db/qlx_2000.db");
     if (!m_deps.clock)
         m_ownClock = std::make_unique<SystemClock>();
     m_notices = std::make_unique<WindowNotices>(
@@ -304,8 +307,8 @@ void TFrmPrincipal::StartUpSteps()
 {
     // The state starts at its defaults (the struct's initialisers).
     st.v_caminho_app = m_deps.workingDir;
-    st.v_caminho_db = st.v_caminho_app + QStringLiteral("/db");
-    st.v_const_bd = st.v_caminho_db + QStringLiteral("/qlx_2000.db");
+    st.v_caminho_db = QFileInfo(m_deps.bookPath).absolutePath();
+    st.v_const_bd = m_deps.bookPath;
 
     Img_Fb_Princ->setVisible(false);
     st.v_realcar = true;
@@ -378,7 +381,10 @@ void TFrmPrincipal::StartWithBook(const BookCheck& check)
     // with the book in place.
     if (!check.ok()) {
         m_bookProblem = check.message;
-        ShowInWindowNotice(kTituloAviso, check.message, true);
+        if (check.outcome == BookCheck::Outcome::Missing && !m_deps.bookSearched.isEmpty())
+            m_bookProblem += QStringLiteral(" Procurado em: ") +
+                             m_deps.bookSearched.join(QStringLiteral("; ")) + QLatin1Char('.');
+        ShowInWindowNotice(kTituloAviso, m_bookProblem, true);
         m_cnx->FDCnx.SetOpenMode(Database::OpenMode::ReadOnly);
     } else {
         // The reader's data of an older book file comes over before anything else is read.

@@ -52,6 +52,11 @@ struct MainWindowDeps {
     std::function<bool(const QUrl&)> openUrl;
     HttpPort* http = nullptr; // null: accesses are counted, never reported
     MailPort* mail = nullptr; // null: the contact form says mail is not configured
+    // The book's file; empty: db/qlx_2000.db under the working folder. The publisher's
+    // fidario.ini and the backup are looked for beside it.
+    QString bookPath;
+    // Every place the book was looked for, told when none had it.
+    QStringList bookSearched;
 };
 
 // The main window: header, the four index tabs over the index view, the option buttons and

@@ -4,6 +4,7 @@
 #include "annotations/feature_switches.h"
 #include "core/backup.h"
 #include "core/book_file.h"
+#include "core/book_location.h"
 #include "core/carry_over.h"
 #include "core/view_recovery.h"
 #include "mainwindow/UFrmPrincipal.h"
@@ -210,7 +211,8 @@ void SideMenu::BuildSideMenu(QWidget* host)
 
     m_w.m_recommendedSection = section(QStringLiteral("Conteúdo Recomendado"));
     m_w.m_recommendedSection->setObjectName(QStringLiteral("Lbl_Conteudo_Recomendado"));
-    m_w.m_settings = std::make_unique<Settings>(m_w.m_deps.workingDir);
+    m_w.m_settings = std::make_unique<Settings>(
+        Settings::FromFile(FindSettingsFile(m_w.m_deps.bookPath, ConfigHome())));
     if (m_w.m_deps.http)
         m_w.m_registry =
             std::make_unique<AccessRegistry>(*m_w.m_settings, *m_w.m_deps.http, *m_w.m_notices);

@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -33,6 +34,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -763,6 +765,102 @@ TEST(EndToEnd, TheProgramStartsOnTheDemoBookAndLoadsTheBriefIndex)
     for (const QString& pid : busesBefore)
         started.removeAll(pid);
     EXPECT_TRUE(started.isEmpty()) << started.join(QLatin1Char(' ')).toStdString();
+}
+
+// Started from a folder without a book, as from a desktop menu, the program finds the book in
+// the user's data folder, or where --book or FIDARIO_BOOK name it; with none, it names every
+// place it looked. Nothing is written into the folder it was started from.
+TEST(EndToEnd, TheBookIsFoundWhereAnInstalledProgramKeepsItOrWhereItIsNamed)
+{
+    TempBook book(TempBook::Small);
+    ASSERT_TRUE(book.ok());
+    const struct {
+        const char* what;
+        bool inDataFolder;
+        bool named;
+        bool inEnvironment;
+        int exitCode;
+    } rows[] = {
+        {"the user's data folder", true, false, false, 0},
+        {"--book", false, true, false, 0},
+        {"FIDARIO_BOOK", false, false, true, 0},
+        {"nowhere", false, false, false, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir home, data;
+        ASSERT_TRUE(home.isValid() && data.isValid());
+        const QString installed = data.filePath(QStringLiteral("fidario/db/qlx_2000.db"));
+        if (row.inDataFolder) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).absolutePath()));
+            ASSERT_TRUE(QFile::copy(book.dbPath(), installed));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.remove(QStringLiteral("FIDARIO_BOOK"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        if (row.inEnvironment)
+            env.insert(QStringLiteral("FIDARIO_BOOK"), book.dbPath());
+        QStringList args{QStringLiteral("--exit-after-start")};
+        if (row.named)
+            args << QStringLiteral("--book") << book.dbPath();
+        QProcess p;
+        p.setWorkingDirectory(home.path());
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(FIDARIO_EXE), args);
+        ASSERT_TRUE(p.waitForFinished(90000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), row.exitCode) << err.toStdString();
+        if (row.exitCode == 0) {
+            EXPECT_TRUE(p.readAllStandardOutput().contains("fidario: brief index loaded"));
+        } else {
+            EXPECT_TRUE(err.contains(QStringLiteral("Procurado em: ") + home.path() +
+                                     QStringLiteral("/db/qlx_2000.db; ") + installed))
+                << err.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("db"))));
+    }
+}
+
+// --help and --version answer without a display, a window or a book.
+TEST(EndToEnd, BothProgramsAnswerHelpAndVersionWithoutAWindow)
+{
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FIDARIO_BOOK"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), empty.filePath(QStringLiteral("dados")));
+    const struct {
+        const char* program;
+        const char* name;
+    } programs[] = {{FIDARIO_EXE, "fidario"}, {FIDARIO_EXPORT_EXE, "fidario-export"}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.name);
+        auto run = [&](const QString& option) {
+            QProcess p;
+            p.setWorkingDirectory(empty.path());
+            p.setProcessEnvironment(env);
+            p.start(QString::fromLocal8Bit(program.program), {option});
+            EXPECT_TRUE(p.waitForFinished(30000));
+            EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+            return QString::fromUtf8(p.readAllStandardOutput());
+        };
+        const QString help = run(QStringLiteral("--help"));
+        EXPECT_TRUE(help.startsWith(QStringLiteral("Uso: ") + QString::fromLatin1(program.name)))
+            << help.toStdString();
+        // The search order, with the place that would be used now.
+        EXPECT_TRUE(help.contains(empty.path() + QStringLiteral("/db/qlx_2000.db (pasta de "
+                                                                "trabalho)  <- em uso")))
+            << help.toStdString();
+        EXPECT_TRUE(help.contains(empty.filePath(QStringLiteral("dados/fidario/db/qlx_2000.db"))));
+        EXPECT_EQ(run(QStringLiteral("--version")),
+                  QString::fromLatin1(program.name) + QStringLiteral(" " FIDARIO_VERSION "\n"));
+        // Nothing opened or made: no book, no folder.
+        EXPECT_TRUE(QDir(empty.path()).isEmpty());
+    }
 }
 
 // The program started for a smoke start in the book's working folder, with no session bus.

@@ -93,7 +93,7 @@ TEST(ExportTool, HelpSizesAndOptions)
     ASSERT_TRUE(book.ok());
     const ToolRun help = exportTool(book.workDir(), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains(QStringLiteral("usage: fidario-export")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("Uso: fidario-export")));
     EXPECT_TRUE(help.err.isEmpty());
 
     struct SizeCase {
@@ -145,7 +145,7 @@ TEST(ExportTool, BadArgumentsShowUsage)
         const ToolRun r = exportTool(empty.workDir(), args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: fidario-export")));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Uso: fidario-export")));
     }
 }
 
@@ -221,7 +221,7 @@ TEST(ExportTool, ContentAndNoteArgumentsAreChecked)
         const ToolRun r = exportTool(book.workDir(), args);
         EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_TRUE(r.out.isEmpty());
-        EXPECT_TRUE(r.err.contains(QStringLiteral("usage: fidario-export")));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Uso: fidario-export")));
     }
     const ToolRun help = exportTool(book.workDir(), {QStringLiteral("--help")});
     EXPECT_TRUE(help.out.contains(QStringLiteral("page   KIND KEY")));
