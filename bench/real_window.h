@@ -7,6 +7,9 @@
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +23,9 @@ struct RealWindow {
     std::vector<WebEngineHtmlView*> views; // every view made, the index view first
     int indexLoads = 0;                    // index pages loaded so far
     WarmViewPool pool;
+    // The reader's preferences of this run: a benchmark starts as at the first start, and
+    // never reads or writes the user's ~/.config.
+    QTemporaryDir configHome;
 
     // Builds and shows the window; returns once its first index page is in and `ready` holds
     // (by default: the start-up timer has run). On failure says so under `name` and returns
@@ -31,6 +37,8 @@ struct RealWindow {
             std::fprintf(stderr, "%s: no demo book\n", name);
             return false;
         }
+        qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configHome.path());
         MainWindowDeps deps;
         deps.workingDir = dir;
         deps.viewFactory = [this](QWidget* parent) -> std::unique_ptr<HtmlView> {

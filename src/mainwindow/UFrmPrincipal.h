@@ -3,6 +3,7 @@
 #include "core/connections.h"
 #include "core/html_view.h"
 #include "core/ports.h"
+#include "core/preferences.h"
 #include "core/settings.h"
 #include "core/shared_state.h"
 #include "online/sharing.h"
@@ -234,6 +235,13 @@ public:
     // The index pane: the tabs, the filter and the index view's links.
     IndexPane& Index() { return *m_index; }
 
+    // What the reader set, as it will be remembered: the text size, the search switches and
+    // the window as they are now, the index and the filters as last chosen.
+    Preferences CurrentPreferences() const;
+    // Writes the preferences into the reader's settings file; a failure is told once, on
+    // standard error.
+    void SavePreferences();
+
     // The labels whose size follows the text size.
     QList<FitLabel*> SizedLabels() const { return m_sizedLabels; }
     bool SideMenuShown() const;
@@ -277,6 +285,12 @@ private:
     bool BackKey();
 
     Clock& clock();
+    // Reads the reader's preferences and applies what the window shows before it starts: the
+    // text size and the window's place.
+    void LoadPreferences();
+    // One step of the text size of the labels, the filter and the state; the index view's
+    // page follows when `onPage`. False at the bound.
+    bool ApplyTextSizeStep(bool larger, bool onPage);
 
     MainWindowDeps m_deps;
     std::unique_ptr<Clock> m_ownClock;
@@ -310,6 +324,11 @@ private:
     bool m_startCountPending = false;
     bool m_filterPending = false;
     QWidget* m_cadRow = nullptr;
+    // The preferences read at start; the index and filter choices are kept up to date here.
+    Preferences m_prefs;
+    // The index the reader had on view, shown once start-up has built it; empty after.
+    QString m_restoreIndex;
+    bool m_prefsWriteFailed = false;
 };
 
 } // namespace fidario

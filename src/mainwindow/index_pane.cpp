@@ -240,7 +240,17 @@ void IndexPane::TrocaIndice(const QString& p_ind)
     for (const auto& t : tabs)
         SetLook(t.tab, p_ind == QLatin1String(t.kind) ? "cab_claro" : "cab_escuro");
 
-    LoadIndexPage(StoredIndexPage(p_ind));
+    m_w.m_prefs.indexKind = p_ind;
+    // The filter chosen last for this index, if any, is applied again.
+    const QString letter = m_w.m_prefs.analyticLetter;
+    const QString year =
+        m_w.m_prefs.liturgicalYear.isEmpty() ? m_w.st.v_ano_lit_atual : m_w.m_prefs.liturgicalYear;
+    if (p_ind == QLatin1String("A") && !letter.isEmpty())
+        LoadIndexPage(Indice_Analitico(*m_w.m_cnx, m_w.st, letter));
+    else if (p_ind == QLatin1String("L") && year != m_w.st.v_ano_lit_atual)
+        LoadIndexPage(Indice_Liturgico(*m_w.m_cnx, m_w.st, year));
+    else
+        LoadIndexPage(StoredIndexPage(p_ind));
 
     if (filtered) {
         const QSignalBlocker block(m_w.Cmb_Filtro_Letra);
@@ -254,19 +264,21 @@ void IndexPane::TrocaIndice(const QString& p_ind)
                 m_w.Cmb_Filtro_Letra->addItem(QStringLiteral("Letra ") + QLatin1Char(c));
                 m_w.st.v_array_filtro_letra << QString(QLatin1Char(c));
             }
-            m_w.Cmb_Filtro_Letra->setCurrentIndex(0);
+            m_w.Cmb_Filtro_Letra->setCurrentIndex(
+                qMax(0, m_w.st.v_array_filtro_letra.indexOf(letter)));
         } else {
             m_w.Lbl_Filtro->setText(QStringLiteral("Filtrar pelo ano:"));
             for (const char* year : {"A", "B", "C"})
                 m_w.Cmb_Filtro_Letra->addItem(QStringLiteral("Ano ") + QLatin1String(year));
             m_w.st.v_array_filtro_letra << QStringLiteral("1") << QStringLiteral("2")
                                         << QStringLiteral("3");
-            m_w.Cmb_Filtro_Letra->setCurrentIndex(qBound(0, m_w.st.v_ano_lit_atual.toInt() - 1, 2));
+            m_w.Cmb_Filtro_Letra->setCurrentIndex(qBound(0, year.toInt() - 1, 2));
         }
         // The new items take the size of the side menu's labels.
         m_w.Ajusta_Font_ComboBox(m_w.Cmb_Filtro_Letra, m_w.m_partnerLabelTop->NominalPixelSize());
     }
     ApplyTabSides(p_ind);
+    m_w.SavePreferences();
 }
 
 void IndexPane::ApplyTabSides(const QString& p_ind)
@@ -303,6 +315,15 @@ void IndexPane::FilterClosed()
 {
     const int at = m_w.Cmb_Filtro_Letra->currentIndex();
     const QString value = m_w.st.v_array_filtro_letra.value(at);
+    // The choice is remembered. A year is the reader's only while it is not today's: the
+    // year of today's date is what the index follows by itself.
+    if (m_w.st.v_ind_tela_ini == QLatin1String("A")) {
+        m_w.m_prefs.analyticLetter = value;
+        m_w.SavePreferences();
+    } else if (m_w.st.v_ind_tela_ini == QLatin1String("L")) {
+        m_w.m_prefs.liturgicalYear = value == m_w.st.v_ano_lit_atual ? QString() : value;
+        m_w.SavePreferences();
+    }
     // Filtered pages are shown, never kept: the stored pages stay as built at start.
     if (m_w.st.v_ind_tela_ini != QLatin1String("A")) {
         if (m_w.st.v_ind_tela_ini == QLatin1String("L"))

@@ -32,12 +32,13 @@ public:
     void Detach();
 
     // Shows the index of kind `p_ind` ("I", "G", "A", "L"): the tab's look, the filter panel,
-    // the stored page, the filter's items.
+    // the stored page (or the page of the filter the reader chose last for that index), the
+    // filter's items. The kind is remembered for the next start.
     void TrocaIndice(const QString& p_ind);
     // Loads the stored page of the index kind on view again (a filter chosen before is not
     // applied again; the combo box keeps showing it).
     void Ajusta_Cont_Ind();
-    // Applies the letter or year chosen in the filter.
+    // Applies the letter or year chosen in the filter, and remembers it.
     void FilterClosed();
     // The stored page of an index kind, with the text-size placeholder in it.
     QString StoredIndexPage(const QString& kind) const;

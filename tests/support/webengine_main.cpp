@@ -1,4 +1,5 @@
 #include "app/webengine_html_view.h"
+#include "support/config_home.h"
 #include "support/slow_scheme.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     fidario::test::SlowScheme::Register();
     // Its pictures come slowly on purpose: the pages' policy lets them in.
     fidario::WebEngineHtmlView::AllowImagesFrom(QStringLiteral("lento"));
+    // Before anything can read the reader's settings.
+    fidario::test::GiveEachTestItsConfigHome();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
