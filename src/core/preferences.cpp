@@ -225,8 +225,9 @@ bool WritePreferences(QSettings& file, const Preferences& prefs)
 
 std::unique_ptr<QSettings> UserPreferencesFile()
 {
+    // Not fidario.ini: that name is the publisher's settings, which may sit in the same folder.
     return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("fidario"), QStringLiteral("fidario"));
+                                       QStringLiteral("fidario"), QStringLiteral("preferencias"));
 }
 
 QRect PlaceWindow(const QRect& saved, const QList<QRect>& screens, const QRect& primary,

@@ -55,8 +55,8 @@ Preferences ReadPreferences(QSettings& file, QString* warning);
 // when the file could not be written.
 bool WritePreferences(QSettings& file, const Preferences& prefs);
 
-// The reader's preferences file: $XDG_CONFIG_HOME/fidario/fidario.ini, by default
-// ~/.config/fidario/fidario.ini. Whatever the application's names.
+// The reader's preferences file: $XDG_CONFIG_HOME/fidario/preferencias.ini, by default
+// ~/.config/fidario/preferencias.ini. Whatever the application's names.
 std::unique_ptr<QSettings> UserPreferencesFile();
 
 // Where a window of remembered geometry `saved` goes, given the available geometries of the

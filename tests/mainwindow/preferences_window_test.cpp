@@ -83,7 +83,7 @@ protected:
     }
     QString preferencesFile() const
     {
-        return ConfigHome() + QStringLiteral("/fidario/fidario.ini");
+        return ConfigHome() + QStringLiteral("/fidario/preferencias.ini");
     }
     QStringList notices() const
     {
