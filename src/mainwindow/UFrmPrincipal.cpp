@@ -1,5 +1,6 @@
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/index_pane.h"
+#include "mainwindow/reader_preferences.h"
 #include "mainwindow/screen_navigator.h"
 #include "mainwindow/side_menu.h"
 
@@ -28,18 +29,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QScreen>
-#include <QSettings>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 // The screens' pictures and style sheet live in a resource of the fidario_ui library.
@@ -67,6 +65,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     m_index = std::make_unique<IndexPane>(*this);
     m_menu = std::make_unique<SideMenu>(*this);
     m_nav = std::make_unique<ScreenNavigator>(*this);
+    m_prefs = std::make_unique<ReaderPreferences>(*this);
     m_share = std::make_unique<ShareActions>(ShareActions::Deps{
         m_notices.get(), [this](const QString& key) { return Setting(key); },
         [this](const QString& code) { RegistraAcesso(code, false); },
@@ -134,7 +133,7 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     BuildControls();
     // Last, so the notices are drawn over every control of the window.
     m_overlay = new NoticeOverlay(this);
-    LoadPreferences();
+    m_prefs->Load();
 }
 
 TFrmPrincipal::~TFrmPrincipal()
@@ -319,10 +318,10 @@ void TFrmPrincipal::StartUpSteps()
 
     Img_Fb_Princ->setVisible(false);
     // The search switches as the reader left them (both on at the first start).
-    st.v_realcar = m_prefs.highlight;
-    st.v_pesq_cntx = m_prefs.contextual;
+    st.v_realcar = m_prefs->values.highlight;
+    st.v_pesq_cntx = m_prefs->values.contextual;
     // The index the reader had on view comes back once start-up has built it.
-    m_restoreIndex = m_prefs.indexKind;
+    m_prefs->restoreIndex = m_prefs->values.indexKind;
     st.v_emulador_ie =
         QStringLiteral("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=edge\" />");
 
@@ -433,7 +432,7 @@ void TFrmPrincipal::FinishStartUp()
         st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
         st.v_html_indice_analitico = Indice_Analitico(*m_cnx, st, QString());
         st.v_html_indice_liturgico = Indice_Liturgico(*m_cnx, st, st.v_ano_lit_atual);
-        const QString kind = std::exchange(m_restoreIndex, QString());
+        const QString kind = std::exchange(m_prefs->restoreIndex, QString());
         if (!kind.isEmpty() && kind != QLatin1String("I"))
             m_index->TrocaIndice(kind);
     });
@@ -455,7 +454,7 @@ void TFrmPrincipal::showEvent(QShowEvent* event)
     m_started = true;
     guarded(QStringLiteral("Erro[P13]: "), [this] {
         // Maximised at the first start, and after as the reader left it.
-        if (!m_prefs.windowGeometry || m_prefs.maximized) {
+        if (!m_prefs->values.windowGeometry || m_prefs->values.maximized) {
             setWindowState(windowState() | Qt::WindowMaximized);
             // Without a window manager nothing maximises the window: fill the screen ourselves.
             if (QScreen* s = screen(); s && size().width() < s->availableGeometry().width() / 2)
@@ -663,13 +662,13 @@ void TFrmPrincipal::ClosedToIndex()
 {
     m_nav->ClosedToIndex();
     // The screen may have changed the search switches.
-    SavePreferences();
+    m_prefs->Save();
 }
 
 void TFrmPrincipal::ClosedTo(QWidget* under, bool holdLinks)
 {
     m_nav->ClosedTo(under, holdLinks);
-    SavePreferences();
+    m_prefs->Save();
 }
 
 void TFrmPrincipal::FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
@@ -750,7 +749,7 @@ bool TFrmPrincipal::StepTextSize(bool larger)
     bool applied = false;
     guarded(prefix, [&] { applied = ApplyTextSizeStep(larger, true); });
     if (applied)
-        SavePreferences();
+        m_prefs->Save();
     return applied;
 }
 
@@ -764,8 +763,8 @@ bool TFrmPrincipal::ApplyTextSizeStep(bool larger, bool onPage)
         l->SetNominalPixelSize(l->NominalPixelSize() + change.labelPoints);
     // The filter items follow the upper partner-site label, one point above it on "A+"
     // and one below on "A-".
-    Ajusta_Font_ComboBox(Cmb_Filtro_Letra,
-                         m_partnerLabelTop->NominalPixelSize() + change.labelPoints);
+    IndexPane::Ajusta_Font_ComboBox(Cmb_Filtro_Letra,
+                                    m_partnerLabelTop->NominalPixelSize() + change.labelPoints);
     if (onPage)
         for (const QString& script : change.indexScripts)
             WB_Indice->runScript(script);
@@ -773,17 +772,6 @@ bool TFrmPrincipal::ApplyTextSizeStep(bool larger, bool onPage)
     if (Pnl_Cab_Princ->isVisible() && FA_Pnl_Ind->state() != QAbstractAnimation::Running)
         Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);
     return true;
-}
-
-void TFrmPrincipal::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
-{
-    // Family, style and colour still come from the style; only the size is the items' own,
-    // and the box shows the chosen item at the same size.
-    QFont font = p_ComboBox->font();
-    font.setPixelSize(qRound(p_tam));
-    p_ComboBox->setFont(font);
-    for (int i = 0; i < p_ComboBox->count(); ++i)
-        p_ComboBox->setItemData(i, font, Qt::FontRole);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -798,78 +786,8 @@ void TFrmPrincipal::closeEvent(QCloseEvent* event)
         if (st.v_hab_marca_texto == QLatin1String("1"))
             VerificaMarcaTexto(*m_cnx, st, *m_notices, m_notifier, QStringLiteral("N"));
     });
-    SavePreferences();
+    m_prefs->Save();
     QMainWindow::closeEvent(event);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Preferences
-
-void TFrmPrincipal::LoadPreferences()
-{
-    try {
-        QString warning;
-        m_prefs = ReadPreferences(*UserPreferencesFile(), &warning);
-        if (!warning.isEmpty())
-            std::fprintf(stderr, "%s\n", qUtf8Printable(warning));
-    } catch (...) {
-        m_prefs = Preferences();
-        std::fputs("fidario: the preferences cannot be read; the defaults are used\n", stderr);
-    }
-    try {
-        // The size the reader left, by the steps "A+" and "A-" take; no page is loaded yet.
-        const bool larger = m_prefs.textSizeSteps > 0;
-        for (int i = 0; i < std::abs(m_prefs.textSizeSteps); ++i)
-            if (!ApplyTextSizeStep(larger, false))
-                break;
-        if (m_prefs.windowGeometry) {
-            QList<QRect> screens;
-            for (const QScreen* s : QGuiApplication::screens())
-                screens << s->availableGeometry();
-            const QScreen* primary = QGuiApplication::primaryScreen();
-            setGeometry(PlaceWindow(*m_prefs.windowGeometry, screens,
-                                    primary ? primary->availableGeometry() : QRect(),
-                                    minimumSize()));
-        }
-    } catch (...) {
-        // The window opens as at the first start.
-    }
-}
-
-Preferences TFrmPrincipal::CurrentPreferences() const
-{
-    Preferences p = m_prefs;
-    p.textSizeSteps =
-        qBound(Preferences::kMinTextSizeSteps, st.v_tam_letra, Preferences::kMaxTextSizeSteps);
-    // Before start-up the switches are not yet the reader's.
-    if (m_startUpRun) {
-        p.highlight = st.v_realcar;
-        p.contextual = st.v_pesq_cntx;
-    }
-    // A window never shown has no place of its own yet.
-    if (m_started) {
-        p.maximized = windowState().testFlag(Qt::WindowMaximized);
-        const QRect normal = p.maximized ? normalGeometry() : geometry();
-        if (normal.isValid())
-            p.windowGeometry = normal;
-    }
-    return p;
-}
-
-void TFrmPrincipal::SavePreferences()
-{
-    try {
-        const Preferences p = CurrentPreferences();
-        const std::unique_ptr<QSettings> file = UserPreferencesFile();
-        if (!WritePreferences(*file, p) && !m_prefsWriteFailed) {
-            m_prefsWriteFailed = true;
-            std::fprintf(stderr, "fidario: %s: the preferences cannot be written\n",
-                         qUtf8Printable(file->fileName()));
-        }
-        m_prefs = p;
-    } catch (...) {
-        // Nothing the reader does depends on the file being written.
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -39,6 +39,7 @@ class ScreenNavigator;
 class ShareActions;
 struct BookCheck;
 class FitLabel;
+class ReaderPreferences;
 class TFrmDetalhe;
 class NoticeOverlay;
 class ViewRecovery;
@@ -158,8 +159,6 @@ public:
     void ContentPageLoaded() override { Q_EMIT detailPageLoaded(); }
     void LetraMaior();
     void LetraMenor();
-    // Sets the size of every item in the combo box's list.
-    static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
 
     HtmlView* WB_Indice = nullptr;
     // Opens the screens and keeps track of them.
@@ -235,13 +234,6 @@ public:
     // The index pane: the tabs, the filter and the index view's links.
     IndexPane& Index() { return *m_index; }
 
-    // What the reader set, as it will be remembered: the text size, the search switches and
-    // the window as they are now, the index and the filters as last chosen.
-    Preferences CurrentPreferences() const;
-    // Writes the preferences into the reader's settings file; a failure is told once, on
-    // standard error.
-    void SavePreferences();
-
     // The labels whose size follows the text size.
     QList<FitLabel*> SizedLabels() const { return m_sizedLabels; }
     bool SideMenuShown() const;
@@ -270,6 +262,7 @@ private:
     friend class IndexPane;
     friend class SideMenu;
     friend class ScreenNavigator;
+    friend class ReaderPreferences;
     void BuildControls();
     QWidget* BuildHeader();
     void StartUpSteps();
@@ -287,7 +280,6 @@ private:
     Clock& clock();
     // Reads the reader's preferences and applies what the window shows before it starts: the
     // text size and the window's place.
-    void LoadPreferences();
     // One step of the text size of the labels, the filter and the state; the index view's
     // page follows when `onPage`. False at the bound.
     bool ApplyTextSizeStep(bool larger, bool onPage);
@@ -325,10 +317,8 @@ private:
     bool m_filterPending = false;
     QWidget* m_cadRow = nullptr;
     // The preferences read at start; the index and filter choices are kept up to date here.
-    Preferences m_prefs;
+    std::unique_ptr<ReaderPreferences> m_prefs;
     // The index the reader had on view, shown once start-up has built it; empty after.
-    QString m_restoreIndex;
-    bool m_prefsWriteFailed = false;
 };
 
 } // namespace fidario

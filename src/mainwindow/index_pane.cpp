@@ -1,4 +1,5 @@
 #include "mainwindow/index_pane.h"
+#include "mainwindow/reader_preferences.h"
 #include "mainwindow/side_menu.h"
 
 #include "annotations/annotation_store.h"
@@ -240,11 +241,12 @@ void IndexPane::TrocaIndice(const QString& p_ind)
     for (const auto& t : tabs)
         SetLook(t.tab, p_ind == QLatin1String(t.kind) ? "cab_claro" : "cab_escuro");
 
-    m_w.m_prefs.indexKind = p_ind;
+    m_w.m_prefs->values.indexKind = p_ind;
     // The filter chosen last for this index, if any, is applied again.
-    const QString letter = m_w.m_prefs.analyticLetter;
-    const QString year =
-        m_w.m_prefs.liturgicalYear.isEmpty() ? m_w.st.v_ano_lit_atual : m_w.m_prefs.liturgicalYear;
+    const QString letter = m_w.m_prefs->values.analyticLetter;
+    const QString year = m_w.m_prefs->values.liturgicalYear.isEmpty()
+                             ? m_w.st.v_ano_lit_atual
+                             : m_w.m_prefs->values.liturgicalYear;
     if (p_ind == QLatin1String("A") && !letter.isEmpty())
         LoadIndexPage(Indice_Analitico(*m_w.m_cnx, m_w.st, letter));
     else if (p_ind == QLatin1String("L") && year != m_w.st.v_ano_lit_atual)
@@ -275,10 +277,10 @@ void IndexPane::TrocaIndice(const QString& p_ind)
             m_w.Cmb_Filtro_Letra->setCurrentIndex(qBound(0, year.toInt() - 1, 2));
         }
         // The new items take the size of the side menu's labels.
-        m_w.Ajusta_Font_ComboBox(m_w.Cmb_Filtro_Letra, m_w.m_partnerLabelTop->NominalPixelSize());
+        Ajusta_Font_ComboBox(m_w.Cmb_Filtro_Letra, m_w.m_partnerLabelTop->NominalPixelSize());
     }
     ApplyTabSides(p_ind);
-    m_w.SavePreferences();
+    m_w.m_prefs->Save();
 }
 
 void IndexPane::ApplyTabSides(const QString& p_ind)
@@ -318,11 +320,11 @@ void IndexPane::FilterClosed()
     // The choice is remembered. A year is the reader's only while it is not today's: the
     // year of today's date is what the index follows by itself.
     if (m_w.st.v_ind_tela_ini == QLatin1String("A")) {
-        m_w.m_prefs.analyticLetter = value;
-        m_w.SavePreferences();
+        m_w.m_prefs->values.analyticLetter = value;
+        m_w.m_prefs->Save();
     } else if (m_w.st.v_ind_tela_ini == QLatin1String("L")) {
-        m_w.m_prefs.liturgicalYear = value == m_w.st.v_ano_lit_atual ? QString() : value;
-        m_w.SavePreferences();
+        m_w.m_prefs->values.liturgicalYear = value == m_w.st.v_ano_lit_atual ? QString() : value;
+        m_w.m_prefs->Save();
     }
     // Filtered pages are shown, never kept: the stored pages stay as built at start.
     if (m_w.st.v_ind_tela_ini != QLatin1String("A")) {
@@ -496,6 +498,17 @@ void IndexPane::RestoreHeader()
     m_w.FA_Pnl_Ind->setDirection(QAbstractAnimation::Forward);
     m_w.FA_Pnl_Ind->start();
     SetLook(m_w.Btn_Sair, "btn_sair");
+}
+
+void IndexPane::Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam)
+{
+    // Family, style and colour still come from the style; only the size is the items' own,
+    // and the box shows the chosen item at the same size.
+    QFont font = p_ComboBox->font();
+    font.setPixelSize(qRound(p_tam));
+    p_ComboBox->setFont(font);
+    for (int i = 0; i < p_ComboBox->count(); ++i)
+        p_ComboBox->setItemData(i, font, Qt::FontRole);
 }
 
 } // namespace fidario

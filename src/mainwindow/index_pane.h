@@ -5,6 +5,8 @@
 class QFrame;
 class QWidget;
 
+class QComboBox;
+
 namespace fidario
 {
 
@@ -16,6 +18,8 @@ class TFrmPrincipal;
 class IndexPane
 {
 public:
+    // Sets the size of every item in the combo box's list.
+    static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
     explicit IndexPane(TFrmPrincipal& window) : m_w(window) {}
 
     QWidget* BuildIndexTabs();
