@@ -23,6 +23,7 @@
 #include "widgets/ui_helpers.h"
 #include "widgets/window_notices.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -138,6 +139,8 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
 
 TFrmPrincipal::~TFrmPrincipal()
 {
+    // No event reaches this window's filter while its parts go.
+    qApp->removeEventFilter(this);
     // A request still on its way is abandoned; nothing it would say is shown any more.
     m_registry.reset();
     // The filter's list may close as its box goes, after this window's own part is gone.
@@ -545,31 +548,11 @@ bool TFrmPrincipal::SideMenuShown() const
 
 bool TFrmPrincipal::eventFilter(QObject* watched, QEvent* event)
 {
-    // The open menu follows the option buttons when the header grows or shrinks with the
-    // text size.
-    if (watched == GPL_Btn_Opcoes &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        MultiView1->isVisible() && m_menuSlide->state() != QAbstractAnimation::Running)
-        MultiView1->setGeometry(m_menu->SideMenuGeometry(true));
-
-    // Only while the side menu is open: a press outside it, in this window, closes it and
-    // does nothing else. The menu button toggles the menu itself, and notices stay closable.
-    // The place of the press decides, since a press nobody takes travels up to the parents.
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this && SideMenuShown()) {
-        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        const auto over = [&at](const QWidget* x) {
-            return x && x->isVisible() &&
-                   QRect(x->mapToGlobal(QPoint(0, 0)), x->size()).contains(at);
-        };
-        const bool overNotice = m_overlay &&
-                                !m_overlay->testAttribute(Qt::WA_TransparentForMouseEvents) &&
-                                over(m_overlay);
-        if (!over(MultiView1) && !over(Btn_Menu_Princ) && !overNotice) {
-            guarded(QStringLiteral("Erro [MV]: "), [this] { m_menu->HideSideMenu(); });
-            return true;
-        }
-    }
+    // The side menu's: the menu following the option buttons, a press outside it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::MouseButtonPress) &&
+        m_menu && m_menu->FilterEvent(watched, event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -457,6 +458,36 @@ void SideMenu::Btn_Site_Tarsen_AcessoClick()
         m_w.RegistraAcesso(QStringLiteral("QWA"), false);
         m_w.m_share->AbreSite(m_w.Setting(QStringLiteral("partner_site_2_address")));
     });
+}
+
+bool SideMenu::FilterEvent(QObject* watched, QEvent* event)
+{
+    // The open menu follows the option buttons when the header grows or shrinks with the
+    // text size.
+    if (watched == m_w.GPL_Btn_Opcoes &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        m_w.MultiView1->isVisible() && m_w.m_menuSlide->state() != QAbstractAnimation::Running)
+        m_w.MultiView1->setGeometry(SideMenuGeometry(true));
+
+    // Only while the side menu is open: a press outside it, in this window, closes it and
+    // does nothing else. The menu button toggles the menu itself, and notices stay closable.
+    // The place of the press decides, since a press nobody takes travels up to the parents.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == &m_w && SideMenuShown()) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const auto over = [&at](const QWidget* x) {
+            return x && x->isVisible() &&
+                   QRect(x->mapToGlobal(QPoint(0, 0)), x->size()).contains(at);
+        };
+        const bool overNotice = m_w.m_overlay &&
+                                !m_w.m_overlay->testAttribute(Qt::WA_TransparentForMouseEvents) &&
+                                over(m_w.m_overlay);
+        if (!over(m_w.MultiView1) && !over(m_w.Btn_Menu_Princ) && !overNotice) {
+            m_w.guarded(QStringLiteral("Erro [MV]: "), [this] { HideSideMenu(); });
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace fidario

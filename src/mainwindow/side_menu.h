@@ -4,6 +4,9 @@
 
 class QWidget;
 
+class QEvent;
+class QObject;
+
 namespace fidario
 {
 
@@ -21,6 +24,9 @@ public:
     void BuildSideMenu(QWidget* host);
 
     bool SideMenuShown() const;
+    // The window's events while the menu is open: the menu follows the option buttons, and a
+    // press outside it closes it and does nothing else (true: the event is taken).
+    bool FilterEvent(QObject* watched, QEvent* event);
     // Where the menu lies when shown: below the option buttons, so the menu button stays
     // within reach, and never wider than the window.
     QRect SideMenuGeometry(bool shown) const;
