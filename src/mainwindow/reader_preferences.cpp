@@ -19,6 +19,8 @@ void ReaderPreferences::Load()
         values = ReadPreferences(*UserPreferencesFile(), &warning);
         if (!warning.isEmpty())
             std::fprintf(stderr, "%s\n", qUtf8Printable(warning));
+        else
+            m_written = values; // a damaged file is written again at the first save
     } catch (...) {
         values = Preferences();
         std::fputs("fidario: the preferences cannot be read; the defaults are used\n", stderr);
@@ -67,13 +69,18 @@ void ReaderPreferences::Save()
 {
     try {
         const Preferences p = Current();
+        values = p;
+        // Screens close and tabs switch often; the file changes only with what it holds.
+        if (m_written == p)
+            return;
         const std::unique_ptr<QSettings> file = UserPreferencesFile();
-        if (!WritePreferences(*file, p) && !m_writeFailed) {
+        if (WritePreferences(*file, p)) {
+            m_written = p;
+        } else if (!m_writeFailed) {
             m_writeFailed = true;
             std::fprintf(stderr, "fidario: %s: the preferences cannot be written\n",
                          qUtf8Printable(file->fileName()));
         }
-        values = p;
     } catch (...) {
         // Nothing the reader does depends on the file being written.
     }

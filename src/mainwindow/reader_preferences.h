@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace fidario
 {
 
@@ -33,6 +35,8 @@ public:
 private:
     TFrmPrincipal& m_w;
     bool m_writeFailed = false;
+    // What the file holds, as far as this window knows: read cleanly or last written.
+    std::optional<Preferences> m_written;
 };
 
 } // namespace fidario

@@ -92,8 +92,10 @@ bool TFrmDetalhe::IsIndexType(const QString& type)
                                    QStringLiteral("S"), QStringLiteral("L"), QStringLiteral("A")};
     return types.contains(type);
 }
-TFrmDetalhe::TFrmDetalhe(ScreenHost& host, QWidget* parent)
-    : TFrmDetalhe(host, parent, Kind{"FrmDetalhe", 777, 3000, 777})
+
+const TFrmDetalhe::Kind TFrmDetalhe::kOverIndex{"FrmDetalhe", 777, 3000, 777};
+
+TFrmDetalhe::TFrmDetalhe(ScreenHost& host, QWidget* parent) : TFrmDetalhe(host, parent, kOverIndex)
 {
 }
 
@@ -354,6 +356,8 @@ void TFrmDetalhe::BuildOverlay()
     Rectangle3 = o->Rectangle3;
     Btn_Apagar = o->Btn_Apagar;
     Btn_Sem_Assunto = o->Btn_Sem_Assunto;
+    // The window's exit button, hidden while the overlay shows, comes back with the page.
+    connect(o, &DetailOverlay::closed, this, [this] { m_host.SetExitButtonShown(true); });
     connect(o, &DetailOverlay::closeClicked, this, [this] {
         guarded(QStringLiteral("Erro [31]: "),
                 [this] { Fim_ListaAssunto(OverlayCloseRefreshes(Rct_Lst_Assunto_Base->Title())); });
@@ -644,7 +648,6 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
         if (p_atualiz_wb_cons)
             AtualizaWebBrowser(true, false);
         Rct_Lst_Assunto_Base->Close();
-        m_host.SetExitButtonShown(true);
         RefillSubjectFilter();
         if (st.v_load_Assunto >= 0)
             st.v_load_Assunto = -1;
@@ -723,12 +726,9 @@ bool TFrmDetalhe::SearchTextAccepted(const QString& text)
     return true;
 }
 
-void TFrmDetalhe::Search(const QString& text)
+void TFrmDetalhe::Search(const QString&)
 {
-    if (!SearchTextAccepted(text))
-        return;
-    ShowResult(Pesquisa(m_host.Pages(), text, false, v_numero_cont_leit_mrc, v_numero_cont_leit_int,
-                        ScreenClass::None));
+    // An index entry has no search box.
 }
 
 void TFrmDetalhe::SearchCleared(bool byButton)

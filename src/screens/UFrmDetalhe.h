@@ -210,6 +210,8 @@ protected:
         bool positionsAtOnce = false;
         const char* creationError = "Erro [28]: ";
     };
+    // The screens opened over the index: the entry, the search, the lists, sharing.
+    static const Kind kOverIndex;
     TFrmDetalhe(ScreenHost& host, QWidget* parent, const Kind& kind);
 
     // The hooks of the kinds of screen.

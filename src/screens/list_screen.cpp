@@ -8,10 +8,7 @@
 namespace fidario
 {
 
-ListScreen::ListScreen(ScreenHost& host, QWidget* parent)
-    : TFrmDetalhe(host, parent, Kind{"FrmDetalhe", 777, 3000, 777})
-{
-}
+ListScreen::ListScreen(ScreenHost& host, QWidget* parent) : TFrmDetalhe(host, parent, kOverIndex) {}
 
 void ListScreen::Search(const QString& text)
 {

@@ -11,13 +11,21 @@ namespace fidario
 {
 
 SearchScreen::SearchScreen(ScreenHost& host, QWidget* parent)
-    : SearchScreen(host, parent, Kind{"FrmDetalhe", 777, 3000, 777})
+    : SearchScreen(host, parent, kOverIndex)
 {
 }
 
 SearchScreen::SearchScreen(ScreenHost& host, QWidget* parent, const Kind& kind)
     : TFrmDetalhe(host, parent, kind)
 {
+}
+
+void SearchScreen::Search(const QString& text)
+{
+    if (!SearchTextAccepted(text))
+        return;
+    ShowResult(Pesquisa(m_host.Pages(), text, false, v_numero_cont_leit_mrc, v_numero_cont_leit_int,
+                        ScreenClass::None));
 }
 
 void SearchScreen::FocusOnEntry()

@@ -15,6 +15,7 @@ public:
 
 protected:
     SearchScreen(ScreenHost& host, QWidget* parent, const Kind& kind);
+    void Search(const QString& text) override;
     void FocusOnEntry() override;
     QString MarkScrollScript() const override;
     void Refresh(bool p_volta, bool p_html_pronto) override;

@@ -31,9 +31,7 @@ QString PictureDataUrl(const QString& icon, int size)
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
-} // namespace
-
-QString SharePanelPage()
+QString BuildSharePanelPage()
 {
     struct Channel {
         const char* code;
@@ -61,6 +59,15 @@ QString SharePanelPage()
                 QString::fromUtf8(c.caption) + QStringLiteral("</a></td></tr>");
     }
     page += QStringLiteral("</table>") + TextBlockClose() + QStringLiteral("</body></html>");
+    return page;
+}
+
+} // namespace
+
+QString SharePanelPage()
+{
+    // The same for every screen; its pictures are drawn once.
+    static const QString page = BuildSharePanelPage();
     return page;
 }
 

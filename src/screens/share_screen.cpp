@@ -7,8 +7,7 @@
 namespace fidario
 {
 
-ShareScreen::ShareScreen(ScreenHost& host, QWidget* parent)
-    : TFrmDetalhe(host, parent, Kind{"FrmDetalhe", 777, 3000, 777})
+ShareScreen::ShareScreen(ScreenHost& host, QWidget* parent) : TFrmDetalhe(host, parent, kOverIndex)
 {
 }
 

@@ -267,4 +267,15 @@ TextSizeMenu BuildTextSizeMenu()
     return m;
 }
 
+SvgPicture::SvgPicture(QString file, QSize size) : m_file(std::move(file)), m_size(size) {}
+
+void SvgPicture::paintEvent(QPaintEvent*)
+{
+    QSvgRenderer r(m_file);
+    QPainter p(this);
+    r.render(&p,
+             QRectF(QPointF((width() - m_size.width()) / 2.0, (height() - m_size.height()) / 2.0),
+                    m_size));
+}
+
 } // namespace fidario

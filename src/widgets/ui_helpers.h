@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -16,7 +17,6 @@ class QLabel;
 class QPropertyAnimation;
 class QPushButton;
 class QToolButton;
-class QWidget;
 
 namespace fidario
 {
@@ -116,5 +116,19 @@ struct TextSizeMenu {
     QPushButton* larger = nullptr;
 };
 TextSizeMenu BuildTextSizeMenu();
+
+// An SVG picture centred in the widget, rendered when painted.
+class SvgPicture : public QWidget
+{
+public:
+    SvgPicture(QString file, QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_file;
+    QSize m_size;
+};
 
 } // namespace fidario

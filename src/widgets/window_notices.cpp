@@ -3,8 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPainter>
-#include <QSvgRenderer>
 
 namespace fidario
 {
@@ -52,17 +50,6 @@ bool WindowNotices::Question(const QString& text)
 {
     return Box(m_window, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
-}
-
-SvgPicture::SvgPicture(QString file, QSize size) : m_file(std::move(file)), m_size(size) {}
-
-void SvgPicture::paintEvent(QPaintEvent*)
-{
-    QSvgRenderer r(m_file);
-    QPainter p(this);
-    r.render(&p,
-             QRectF(QPointF((width() - m_size.width()) / 2.0, (height() - m_size.height()) / 2.0),
-                    m_size));
 }
 
 } // namespace fidario

@@ -2,7 +2,6 @@
 
 #include "core/ports.h"
 
-#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -24,20 +23,6 @@ public:
 private:
     QWidget& m_window;
     std::function<void(const QString&, int)> m_toast;
-};
-
-// An SVG picture centred in the widget, rendered when painted.
-class SvgPicture : public QWidget
-{
-public:
-    SvgPicture(QString file, QSize size);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_file;
-    QSize m_size;
 };
 
 } // namespace fidario
