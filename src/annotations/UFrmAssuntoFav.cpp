@@ -510,6 +510,16 @@ void TFrmAssuntoFav::BackKey()
         CloseScreen();
 }
 
+void TFrmAssuntoFav::TakeFocus()
+{
+    if (focusWidget() && focusWidget()->isVisible())
+        return;
+    if (FormShown())
+        edt_desc->setFocus();
+    else
+        StG_Assunto->setFocus();
+}
+
 void TFrmAssuntoFav::CloseScreen()
 {
     Action_FechaOracao->trigger();

@@ -39,6 +39,13 @@ public:
     // The back key: the form open cancels first, then the screen closes.
     void BackKey() override;
     void CloseScreen() override;
+    // The keyboard's part: "A+" and "A-", and the focus on the form's first field.
+    bool StepTextSizeKey(bool larger) override
+    {
+        larger ? Button2Click() : Button1Click();
+        return true;
+    }
+    void TakeFocus() override;
 
     void AtualizaGrid();
     void Novo();

@@ -409,8 +409,13 @@ void WebEngineHtmlView::setVisible(bool visible)
 void WebEngineHtmlView::evaluateScript(const QString& script,
                                        std::function<void(const QVariant&)> done)
 {
-    if (m_page)
-        m_page->runJavaScript(script, std::move(done));
+    if (!m_page)
+        return;
+    const QPointer<WebEngineHtmlView> self(this);
+    m_page->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
+        if (self && done)
+            done(result);
+    });
 }
 
 void WebEngineHtmlView::reportLink(const QUrl& url)

@@ -54,9 +54,8 @@ public:
     bool isEnabled() const override;
     void setVisible(bool visible) override;
 
-    // Runs a script in the page and hands its result to done, later. Screens never read
-    // results; tests use this to look into the page.
-    void evaluateScript(const QString& script, std::function<void(const QVariant&)> done);
+    void evaluateScript(const QString& script,
+                        std::function<void(const QVariant&)> done) override;
 
 private:
     class Page;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,10 @@ public:
     virtual void loadHtml(const QString& html) = 0;
     // Runs one call of a function the page defines. No result is read; errors are ignored.
     virtual void runScript(const QString& script) = 0;
+    // Runs a script in the page and hands its result to `done`, later (an invalid QVariant
+    // when it failed). `done` is not called once the view is gone.
+    virtual void evaluateScript(const QString& script,
+                                std::function<void(const QVariant&)> done) = 0;
     // Abandons a navigation in progress; the current page stays.
     virtual void stop() = 0;
     // The address the view last tried to open.

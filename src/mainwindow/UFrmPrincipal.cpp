@@ -1,5 +1,6 @@
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/index_pane.h"
+#include "mainwindow/reader_keys.h"
 #include "mainwindow/reader_preferences.h"
 #include "mainwindow/screen_navigator.h"
 #include "mainwindow/side_menu.h"
@@ -20,6 +21,7 @@
 #include "screens/UFrmDetalhe.h"
 #include "widgets/fit_label.h"
 #include "widgets/notice_overlay.h"
+#include "widgets/shortcuts.h"
 #include "widgets/ui_helpers.h"
 #include "widgets/window_notices.h"
 
@@ -98,8 +100,11 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     for (const TimerSpec& t :
          {TimerSpec{&Tmr_Entra_Princ, "Tmr_Entra_Princ", 1000, true},
           TimerSpec{&Tmr_Posiciona_Num, "Tmr_Posiciona_Num", 777, false},
-          TimerSpec{&Tmr_Volta_Pra_Princ, "Tmr_Volta_Pra_Princ", 1000, true},
-          TimerSpec{&Tmr_Volta_Pra_Detalhe, "Tmr_Volta_Pra_Detalhe", 3000, true},
+          // The return guards hold links back only for the moment a closing click takes.
+          TimerSpec{&Tmr_Volta_Pra_Princ, "Tmr_Volta_Pra_Princ", ScreenNavigator::kReturnGuardMs,
+                    true},
+          TimerSpec{&Tmr_Volta_Pra_Detalhe, "Tmr_Volta_Pra_Detalhe",
+                    ScreenNavigator::kReturnGuardMs, true},
           TimerSpec{&Tmr_LoadAssunto, "Tmr_LoadAssunto", 2000, true},
           TimerSpec{&Timer_Fim_Cont_Leit, "Timer_Fim_Cont_Leit", 333, true},
           TimerSpec{&Tmr_Espera_Livro, "Tmr_Espera_Livro", kBookRetryMs, true}}) {
@@ -135,11 +140,13 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     // Last, so the notices are drawn over every control of the window.
     m_overlay = new NoticeOverlay(this);
     m_prefs->Load();
+    m_keys = std::make_unique<ReaderKeys>(*this);
 }
 
 TFrmPrincipal::~TFrmPrincipal()
 {
-    // No event reaches this window's filter while its parts go.
+    // No event reaches this window's filters while its parts go.
+    m_keys.reset();
     qApp->removeEventFilter(this);
     // A request still on its way is abandoned; nothing it would say is shown any more.
     m_registry.reset();
@@ -646,6 +653,24 @@ void TFrmPrincipal::ClosedToIndex()
     m_nav->ClosedToIndex();
     // The screen may have changed the search switches.
     m_prefs->Save();
+}
+
+bool TFrmPrincipal::HoldsLink(QWidget* screen, std::function<void()> follow)
+{
+    return m_nav->HoldsLink(screen, std::move(follow));
+}
+
+void TFrmPrincipal::AfterReturnGuards(std::function<void()> action)
+{
+    m_nav->AfterReturnGuards(std::move(action));
+}
+
+void TFrmPrincipal::TakeFocus()
+{
+    // The index page takes the keys, unless the reader is typing in the window.
+    QWidget* view = WB_Indice->widget();
+    if (view && view->isVisible() && !TakesTyping(QApplication::focusWidget()))
+        view->setFocus();
 }
 
 void TFrmPrincipal::ClosedTo(QWidget* under, bool holdLinks)

@@ -39,6 +39,7 @@ class ScreenNavigator;
 class ShareActions;
 struct BookCheck;
 class FitLabel;
+class ReaderKeys;
 class ReaderPreferences;
 class TFrmDetalhe;
 class NoticeOverlay;
@@ -157,8 +158,12 @@ public:
     void ClosedToIndex() override;
     void ClosedTo(QWidget* under, bool holdLinks) override;
     void ContentPageLoaded() override { Q_EMIT detailPageLoaded(); }
+    bool HoldsLink(QWidget* screen, std::function<void()> follow) override;
+    void AfterReturnGuards(std::function<void()> action) override;
     void LetraMaior();
     void LetraMenor();
+    // The keyboard focus on the index page, where the scrolling keys work.
+    void TakeFocus();
 
     HtmlView* WB_Indice = nullptr;
     // Opens the screens and keeps track of them.
@@ -262,6 +267,7 @@ private:
     friend class IndexPane;
     friend class SideMenu;
     friend class ScreenNavigator;
+    friend class ReaderKeys;
     friend class ReaderPreferences;
     void BuildControls();
     QWidget* BuildHeader();
@@ -318,6 +324,8 @@ private:
     QWidget* m_cadRow = nullptr;
     // The preferences read at start; the index and filter choices are kept up to date here.
     std::unique_ptr<ReaderPreferences> m_prefs;
+    // The program's keys, on this window and every screen over it.
+    std::unique_ptr<ReaderKeys> m_keys;
     // The index the reader had on view, shown once start-up has built it; empty after.
 };
 

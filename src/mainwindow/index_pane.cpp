@@ -17,6 +17,7 @@
 #include "pages/page_frame.h"
 #include "widgets/fit_label.h"
 #include "widgets/notice_overlay.h"
+#include "widgets/shortcuts.h"
 #include "widgets/ui_helpers.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -136,14 +137,25 @@ QWidget* IndexPane::BuildIndexTabs()
         grid->addWidget(panel, 0, column++);
         *t.button = button;
         *t.rect = rect;
-        const QString prefix = t.prefix;
-        const QString kind = t.kind;
-        QObject::connect(button, &QPushButton::clicked, &m_w, [this, prefix, kind] {
-            m_w.guarded(prefix, [this, kind] { TrocaIndice(kind); });
-        });
+        button->setToolTip(WithKeys(t.caption.simplified(),
+                                    static_cast<KeyAction>(static_cast<int>(KeyAction::Index1) +
+                                                           column - 1)));
+        const int index = column - 1;
+        QObject::connect(button, &QPushButton::clicked, &m_w, [this, index] { ChooseTab(index); });
     }
     ApplyTabSides(QStringLiteral("I"));
     return m_w.GPL_Indices;
+}
+
+void IndexPane::ChooseTab(int index)
+{
+    static const char* const kinds[] = {"I", "G", "A", "L"};
+    static const char* const prefixes[] = {"Erro[P42]: ", "Erro [P63]: ", "Erro [P62]: ",
+                                           "Erro [P64]: "};
+    if (index < 0 || index > 3)
+        return;
+    const QString kind = QString::fromLatin1(kinds[index]);
+    m_w.guarded(QString::fromLatin1(prefixes[index]), [this, kind] { TrocaIndice(kind); });
 }
 
 QWidget* IndexPane::BuildFilterPanel()
@@ -346,8 +358,9 @@ void IndexPane::WB_IndiceNavigationRequested(const QString& address)
                 m_w.WB_Indice->stop();
                 return;
             }
-            // A screen is closing: the request is neither handled nor stopped.
-            if (m_w.st.v_Volta_Pra_Princ != QStringLiteral("OK"))
+            // A screen has just closed: the request is neither handled nor stopped now; it
+            // is dropped when it may be the closing click, else followed once the guard lifts.
+            if (m_w.HoldsLink(&m_w, [this, address] { WB_IndiceNavigationRequested(address); }))
                 return;
             const QString url = address.trimmed();
             if (url.isEmpty()) {
@@ -444,24 +457,35 @@ QWidget* IndexPane::BuildOptionButtons()
     });
     // Search, favorites and marked readings: each opens the reading screen with its page,
     // unless another operation is under way.
-    auto open = [this](QToolButton* button, const char* prefix, const char* kind, const char* type,
-                       const char* title) {
-        QObject::connect(button, &QToolButton::clicked, &m_w, [=, this] {
-            m_w.guarded(QString::fromLatin1(prefix), [=, this] {
-                if (m_w.st.v_exec_proc)
-                    return;
-                m_w.st.v_ind = QString::fromLatin1(kind);
-                m_w.FormOpen(ScreenClass::TFrmDetalhe, QString(), QString::fromLatin1(type),
-                             QString::fromUtf8(title), QString(), QString::fromLatin1(type),
-                             QString(), QString());
-            });
-        });
-    };
-    open(m_w.Btn_Pesq, "Erro[P40]: ", "P", "PESQ", "Pesquisa");
-    open(m_w.Btn_Fav, "Erro[P39]: ", "F", "FAV", "Favoritos");
-    open(m_w.Btn_Marc_Texto, "Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
+    QObject::connect(m_w.Btn_Pesq, &QToolButton::clicked, &m_w, [this] { OpenSearch(); });
+    QObject::connect(m_w.Btn_Fav, &QToolButton::clicked, &m_w, [this] {
+        OpenPage("Erro[P39]: ", "F", "FAV", "Favoritos");
+    });
+    QObject::connect(m_w.Btn_Marc_Texto, &QToolButton::clicked, &m_w, [this] {
+        OpenPage("Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
+    });
+    m_w.Btn_Pesq->setToolTip(WithKeys(m_w.Btn_Pesq->toolTip(), KeyAction::Search));
+    m_w.Btn_Pesq->setAccessibleName(m_w.Btn_Pesq->toolTip());
     m_w.GPL_Btn_Opcoes->installEventFilter(&m_w);
     return m_w.GPL_Btn_Opcoes;
+}
+
+void IndexPane::OpenPage(const char* prefix, const char* kind, const char* type,
+                         const char* title)
+{
+    m_w.guarded(QString::fromLatin1(prefix), [=, this] {
+        if (m_w.st.v_exec_proc)
+            return;
+        m_w.st.v_ind = QString::fromLatin1(kind);
+        m_w.FormOpen(ScreenClass::TFrmDetalhe, QString(), QString::fromLatin1(type),
+                     QString::fromUtf8(title), QString(), QString::fromLatin1(type), QString(),
+                     QString());
+    });
+}
+
+void IndexPane::OpenSearch()
+{
+    OpenPage("Erro[P40]: ", "P", "PESQ", "Pesquisa");
 }
 
 int IndexPane::HeaderHeight() const

@@ -53,7 +53,14 @@ public:
     // Puts the "Último lido:" label before the index entry opened last.
     void Tmr_Posiciona_NumTimer();
 
+    // What the search button does: the search screen, unless another operation is under way.
+    void OpenSearch();
+    // What a click on tab `index` (0 to 3: brief, general, analytic, liturgical) does.
+    void ChooseTab(int index);
+
 private:
+    // Opens the reading screen of screen type `type` over the index, titled `title`.
+    void OpenPage(const char* prefix, const char* kind, const char* type, const char* title);
     // Which sides of a tab's border are drawn: any of "T", "L", "B", "R".
     void SetTabSides(QFrame* tab, const QString& sides);
     void ApplyTabSides(const QString& p_ind);

@@ -18,16 +18,25 @@
 #include "search/search.h"
 #include "widgets/fit_label.h"
 
+#include <QApplication>
 #include <QFrame>
+#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
 #include <exception>
+#include <utility>
 
 namespace fidario
 {
+
+ScreenNavigator::ScreenNavigator(TFrmPrincipal& window) : m_w(window)
+{
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_w,
+                     [this](QWindow* focused) { KeepTopActive(focused); });
+}
 
 template <typename Make>
 auto ScreenNavigator::Create(const Make& make, const std::function<void()>& reset)
@@ -92,6 +101,7 @@ void ScreenNavigator::OpenContactScreen(const QString& title)
         m_w.st.v_exec_proc = false;
     }
     fActiveForm = nullptr;
+    FocusTop(&m_w);
 }
 
 void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
@@ -202,8 +212,10 @@ void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const Q
             } else if (p_assunto == QLatin1String("PESQ")) {
                 // The tips first; a search text given is searched at once.
                 if (p_pesq.isEmpty())
-                    screen->StoredPage() =
-                        ApplyTextSize(m_w.st.v_inicio_pesq, m_w.st.v_tam_letra_web_str);
+                    screen->StoredPage() = ApplyTextSize(
+                        std::exchange(openSearchWithTips, false) ? m_w.st.v_inicio_pesq_vendo_dica
+                                                                 : m_w.st.v_inicio_pesq,
+                        m_w.st.v_tam_letra_web_str);
                 else if (p_pesq != QLatin1String("-3333"))
                     screen->StoredPage() =
                         Pesquisa(m_w.Pages(), p_pesq, false, p_numero_cont_leit_mrc,
@@ -315,6 +327,7 @@ void ScreenNavigator::OpenSubjectScreen(const QString& p_fecha_frm_atual)
     // Back to the screen it was opened over, or to the main window.
     m_w.st.v_frm_Tp = under ? underType : QString();
     fActiveForm = under;
+    FocusTop(under ? under.data() : &m_w);
     // The screen under it is still open: its opening still runs.
     if (under)
         m_w.st.v_exec_proc = true;
@@ -330,6 +343,7 @@ void ScreenNavigator::Tmr_Volta_Pra_PrincTimer()
         m_w.st.v_Volta_Pra_Det = QStringLiteral("OK");
         m_w.st.v_Volta_Pra_Cont_Leit_Mrc = QStringLiteral("OK");
         m_w.st.v_exec_proc = false;
+        LiftGuards();
     });
 }
 
@@ -340,6 +354,95 @@ void ScreenNavigator::Tmr_Volta_Pra_DetalheTimer()
         m_w.st.v_Volta_Pra_Princ = QStringLiteral("OK");
         m_w.st.v_Volta_Pra_Det = QStringLiteral("OK");
         m_w.st.v_Volta_Pra_Cont_Leit_Mrc = QStringLiteral("OK");
+        LiftGuards();
+    });
+}
+
+bool ScreenNavigator::GuardUp() const
+{
+    return m_w.st.v_Volta_Pra_Princ != QLatin1String("OK") ||
+           m_w.st.v_Volta_Pra_Det != QLatin1String("OK");
+}
+
+bool ScreenNavigator::HoldsLink(QWidget* screen, std::function<void()> follow)
+{
+    if (!GuardUp())
+        return false;
+    // The view under the closing click is the one the screen closed to. A guard set without a
+    // close (none recorded) keeps to its own kind of view: the index's guard to the index,
+    // the reading screen's guard to the reading screens.
+    const bool underTheClick =
+        m_guarded ? screen == m_guarded.data()
+                  : (screen == &m_w ? m_w.st.v_Volta_Pra_Princ != QLatin1String("OK")
+                                    : m_w.st.v_Volta_Pra_Det != QLatin1String("OK"));
+    if (underTheClick)
+        return true; // the closing click itself, or one just after it: dropped
+    m_held.push_back(Held{screen, std::move(follow)});
+    return true;
+}
+
+void ScreenNavigator::AfterReturnGuards(std::function<void()> action)
+{
+    if (!GuardUp()) {
+        action();
+        return;
+    }
+    m_held.push_back(Held{&m_w, std::move(action)});
+}
+
+void ScreenNavigator::RaiseGuard(QWidget* under)
+{
+    m_guarded = under;
+}
+
+void ScreenNavigator::LiftGuards()
+{
+    m_guarded = nullptr;
+    // Each in its own turn of the event loop, in the order they came: a link may open a
+    // screen modally.
+    for (Held& held : std::exchange(m_held, {}))
+        if (held.owner)
+            QTimer::singleShot(0, held.owner.data(), std::move(held.follow));
+}
+
+QWidget* ScreenNavigator::Top() const
+{
+    return fActiveForm ? fActiveForm.data() : static_cast<QWidget*>(&m_w);
+}
+
+void ScreenNavigator::KeepTopActive(QWindow* focused)
+{
+    QWidget* top = Top();
+    if (!focused || !top->isVisible() || focused == top->windowHandle())
+        return;
+    const QWidget* ours[] = {&m_w,           fActiveForm_det,          fActiveForm_det_pesq,
+                             fActiveForm_ant, fActiveForm_det_leit_int, fActiveForm_cont_leit,
+                             fActiveForm_origem};
+    for (const QWidget* w : ours) {
+        if (w && w != top && w->windowHandle() == focused) {
+            const QPointer<QWidget> keep(top);
+            QTimer::singleShot(0, &m_w, [this, keep] {
+                if (keep && keep == Top() && keep->isVisible() && !keep->isActiveWindow())
+                    keep->activateWindow();
+            });
+            return;
+        }
+    }
+}
+
+void ScreenNavigator::FocusTop(QWidget* top)
+{
+    const QPointer<QWidget> screen(top);
+    // Once the closing screen has gone from view.
+    QTimer::singleShot(0, &m_w, [this, screen] {
+        if (!screen || screen != Top() || !screen->isVisible())
+            return;
+        screen->activateWindow();
+        screen->raise();
+        if (auto* s = dynamic_cast<Screen*>(screen.data()))
+            s->TakeFocus();
+        else
+            m_w.TakeFocus();
     });
 }
 
@@ -352,14 +455,19 @@ void ScreenNavigator::ClosedToIndex()
     else
         m_w.ShowIndexPane();
     fActiveForm = nullptr;
+    RaiseGuard(&m_w);
     m_w.Tmr_Volta_Pra_Princ.start();
+    FocusTop(&m_w);
 }
 
 void ScreenNavigator::ClosedTo(QWidget* under, bool holdLinks)
 {
     fActiveForm = under;
-    if (holdLinks)
+    if (holdLinks) {
+        RaiseGuard(under);
         m_w.Tmr_Volta_Pra_Detalhe.start();
+    }
+    FocusTop(under);
 }
 
 } // namespace fidario

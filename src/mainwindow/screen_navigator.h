@@ -7,6 +7,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
+
+class QWindow;
 
 namespace fidario
 {
@@ -21,7 +24,10 @@ class TFrmPrincipal;
 class ScreenNavigator
 {
 public:
-    explicit ScreenNavigator(TFrmPrincipal& window) : m_w(window) {}
+    explicit ScreenNavigator(TFrmPrincipal& window);
+
+    // How long a return guard stays up after a screen closed.
+    static constexpr int kReturnGuardMs = 500;
 
     // Opens a screen modally, maximised over the window; returns when it has closed.
     void FormOpen(ScreenClass aForm, const QString& p_html, const QString& p_assunto,
@@ -34,9 +40,23 @@ public:
     // A screen over `under` has closed; `holdLinks` holds its links back for a moment.
     void ClosedTo(QWidget* under, bool holdLinks);
 
-    // The return guards open again after a screen has closed.
+    // The return guards open again after a screen has closed; the links held back meanwhile
+    // are carried out.
     void Tmr_Volta_Pra_PrincTimer();
     void Tmr_Volta_Pra_DetalheTimer();
+    // See ScreenHost::HoldsLink and AfterReturnGuards.
+    bool HoldsLink(QWidget* screen, std::function<void()> follow);
+    void AfterReturnGuards(std::function<void()> action);
+    // Whether a return guard is up.
+    bool GuardUp() const;
+    // The links and actions waiting for the guards to lift.
+    int HeldCount() const { return static_cast<int>(m_held.size()); }
+
+    // The next search screen opens with its tips unfolded.
+    bool openSearchWithTips = false;
+
+    // The screen on top, or the window when none is: the one the keyboard works on.
+    QWidget* Top() const;
     // Ends a reading chain whose integral reading was still counted as under way.
     void Timer_Fim_Cont_LeitTimer();
 
@@ -61,7 +81,25 @@ private:
     // The contact form, over the main window, until it closes.
     void OpenContactScreen(const QString& title);
 
+    // Raised when a screen closed to `under`: the view there drops links for a moment.
+    void RaiseGuard(QWidget* under);
+    void LiftGuards();
+    // Keeps the screen on top the active window: a screen under it that takes the focus
+    // (its entry timer running late, say) would otherwise receive keys it cannot answer,
+    // being blocked by the screen over it.
+    void KeepTopActive(QWindow* focused);
+    // The top screen takes the keyboard once it is the active window again.
+    void FocusTop(QWidget* top);
+
     TFrmPrincipal& m_w;
+    // The screen (or the window) a screen last closed to, whose view drops links while the
+    // guard is up; none while no guard was raised by a close.
+    QPointer<QWidget> m_guarded;
+    struct Held {
+        QPointer<QObject> owner;
+        std::function<void()> follow;
+    };
+    std::vector<Held> m_held;
 };
 
 } // namespace fidario

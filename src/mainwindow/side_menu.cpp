@@ -123,10 +123,8 @@ void SideMenu::BuildSideMenu(QWidget* host)
     };
 
     section(QStringLiteral("Opções"));
-    m_w.Button1 = menuButton(QStringLiteral("Button1"), QStringLiteral("A-"),
-                             QStringLiteral("Diminuir o tamanho da letra"));
-    m_w.Button2 = menuButton(QStringLiteral("Button2"), QStringLiteral("A+"),
-                             QStringLiteral("Aumentar o tamanho da letra"));
+    m_w.Button1 = textSizeButton(QStringLiteral("Button1"), false);
+    m_w.Button2 = textSizeButton(QStringLiteral("Button2"), true);
     QObject::connect(m_w.Button1, &QPushButton::clicked, &m_w, [this] {
         m_w.guarded(QStringLiteral("Erro[P43]: "), [this] { m_w.LetraMenor(); });
     });

@@ -372,6 +372,13 @@ void TFrmContato::FormClose()
     QDialog::done(QDialog::Rejected);
 }
 
+void TFrmContato::TakeFocus()
+{
+    // Back over the form, the reader goes on where the focus was.
+    if (!focusWidget() || !focusWidget()->isVisible())
+        edt_nome->setFocus();
+}
+
 void TFrmContato::CloseScreen()
 {
     Action_FechaOracao->trigger();

@@ -40,6 +40,13 @@ public:
 
     void BackKey() override { CloseScreen(); }
     void CloseScreen() override;
+    // The keyboard's part: "A+" and "A-", and the focus on the form's first field.
+    bool StepTextSizeKey(bool larger) override
+    {
+        larger ? Button2Click() : Button1Click();
+        return true;
+    }
+    void TakeFocus() override;
 
     void btn_enviarClick();
     void Button1Click(); // "A-"

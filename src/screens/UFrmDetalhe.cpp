@@ -10,6 +10,7 @@
 #include "pages/link_protocol.h"
 #include "pages/page_frame.h"
 #include "pages/page_parts.h"
+#include "pages/paragraph_in_view.h"
 #include "screens/content_links.h"
 #include "screens/detail_overlay.h"
 #include "screens/reading_menus.h"
@@ -20,6 +21,7 @@
 #include "search/search.h"
 #include "widgets/fit_label.h"
 #include "widgets/screen_host.h"
+#include "widgets/shortcuts.h"
 #include "widgets/ui_helpers.h"
 
 #include <QAction>
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -236,6 +239,11 @@ void TFrmDetalhe::BuildControls()
         for (const QString& script : std::exchange(m_scrollsAfterLoad, {}))
             WB_Cons->runScript(script);
         ShowLoadedContent();
+        // A page shown takes the keys, so they scroll it, unless the reader is typing.
+        if (m_host.ActiveScreen() == this && isActiveWindow() &&
+            !TakesTyping(QApplication::focusWidget()) && !Rct_Lst_Assunto_Base->isVisible())
+            if (QWidget* view = WB_Cons->widget())
+                view->setFocus();
         m_host.ContentPageLoaded();
     });
     connect(WB_Nota, &HtmlView::loadFinished, this, [this] {
@@ -445,6 +453,9 @@ void TFrmDetalhe::ShowLoadedContent()
 void TFrmDetalhe::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The screen shown is the one the keys go to.
+    activateWindow();
+    raise();
     // The kept page is loaded once the window has its size, right after it is shown.
     QTimer::singleShot(0, this, [this] {
         if (StoredPage() != m_shownPage && !StoredPage().isEmpty())
@@ -462,11 +473,31 @@ void TFrmDetalhe::Tmr_EntradaTimer()
 
 void TFrmDetalhe::Entered()
 {
-    FocusOnEntry();
+    TakeFocus();
     st.v_pesq_realizada = false;
     if ((!v_numero_cont_leit_mrc.isEmpty() || !v_numero_cont_leit_int.isEmpty()) &&
         st.v_pos_marca_leitura)
         Pos_Marca_Leitura();
+}
+
+void TFrmDetalhe::TakeFocus()
+{
+    // Only the screen on top takes the keyboard: a screen under it would take keys it cannot
+    // answer, being blocked by the one over it.
+    if (m_host.ActiveScreen() != this || !isActiveWindow()) {
+        m_focusWhenOnTop = true;
+        return;
+    }
+    m_focusWhenOnTop = false;
+    FocusOnEntry();
+}
+
+void TFrmDetalhe::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_focusWhenOnTop &&
+        m_host.ActiveScreen() == this)
+        guarded(QStringLiteral("Erro [43]: "), [this] { TakeFocus(); });
 }
 
 void TFrmDetalhe::FocusOnEntry()
@@ -561,12 +592,6 @@ QString TFrmDetalhe::SubjectEntryKind() const
 QString TFrmDetalhe::RemovalKind() const
 {
     return st.v_ind;
-}
-
-bool TFrmDetalhe::TakesLinks() const
-{
-    // While an integral-reading screen closes, links are not taken.
-    return st.v_Volta_Pra_Det == QLatin1String("OK");
 }
 
 std::optional<LinkCode> TFrmDetalhe::ContentLinkCode(const QString& tail) const
@@ -875,6 +900,75 @@ void TFrmDetalhe::RestoreCollapsed()
 void TFrmDetalhe::BackKeyPressed()
 {
     m_host.Back();
+}
+
+bool TFrmDetalhe::FocusSearchBox()
+{
+    if (!GPL_Pesq->isVisibleTo(this) || !Edt_Pesq->isEnabled())
+        return false;
+    Edt_Pesq->setFocus(Qt::ShortcutFocusReason);
+    Edt_Pesq->selectAll();
+    return true;
+}
+
+bool TFrmDetalhe::StepTextSizeKey(bool larger)
+{
+    StepTextSize(larger);
+    return true;
+}
+
+HtmlView* TFrmDetalhe::PageView()
+{
+    // A note over the page is what the reader reads then.
+    if (Rct_Lst_Assunto_Base->isVisible())
+        return Pnl_Nota->isVisibleTo(this) ? WB_Nota : nullptr;
+    return WB_Cons;
+}
+
+bool TFrmDetalhe::ActOnParagraphInView(ParagraphAction action)
+{
+    if (Rct_Lst_Assunto_Base->isVisible())
+        return false;
+    const bool favorite = action == ParagraphAction::Favorite;
+    const QString script = ParagraphInViewScript(favorite ? QStringLiteral("_link_ifv")
+                                                          : QStringLiteral("_link_imt"),
+                                                 favorite ? QStringLiteral("_link_rfv")
+                                                          : QStringLiteral("_link_rmt"));
+    const QPointer<TFrmDetalhe> self(this);
+    // While a screen that was over this one has just closed, the key waits for its guard;
+    // the click the script makes is then taken like the reader's own.
+    m_host.AfterReturnGuards([self, script, favorite] {
+        if (!self)
+            return;
+        self->WB_Cons->evaluateScript(script, [self, favorite](const QVariant& result) {
+            if (!self)
+                return;
+            self->guarded(QStringLiteral("Erro [45]: "), [&] {
+                const QStringList found = result.toStringList();
+                const QString what = found.value(0);
+                const QString n = found.value(1);
+                if (what == QLatin1String("clicked"))
+                    return; // the link action tells the rest
+                if (what == QLatin1String("already"))
+                    self->m_host.Toast(
+                        favorite ? QString(QStringLiteral("\"Número ") + n +
+                                           QStringLiteral("\" já está em Favoritos"))
+                                 : QString(QStringLiteral("A leitura já está marcada no Número ") +
+                                           n),
+                        3);
+                else if (what == QLatin1String("none"))
+                    self->m_host.Toast(
+                        favorite ? QStringLiteral("Este parágrafo não pode ser incluído em "
+                                                  "Favoritos daqui.")
+                                 : QStringLiteral("A leitura não pode ser marcada aqui: "
+                                                  "ligue \"Marca texto/leitura\" no menu."),
+                        3);
+                else
+                    self->m_host.Toast(QStringLiteral("Nenhum parágrafo numerado à vista."), 3);
+            });
+        });
+    });
+    return true;
 }
 
 bool TFrmDetalhe::eventFilter(QObject* watched, QEvent* event)

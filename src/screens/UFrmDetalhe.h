@@ -98,6 +98,14 @@ public:
     // The key pressed: the window decides, as for every screen on top.
     void BackKeyPressed();
 
+    // The keyboard's part (Screen).
+    bool FocusSearchBox() override;
+    bool StepTextSizeKey(bool larger) override;
+    bool ShowSearchTips() override { return false; }
+    bool ActOnParagraphInView(ParagraphAction action) override;
+    HtmlView* PageView() override;
+    void TakeFocus() override;
+
     // The content view's and the note view's link handlers, with the address as reported.
     void WB_ConsNavigationRequested(const QString& address);
     void WB_NotaNavigationRequested(const QString& address);
@@ -248,8 +256,9 @@ protected:
     virtual QString& LastMarked();
     // The script that scrolls to the reading mark.
     virtual QString MarkScrollScript() const;
-    // Whether the content view takes a link now, and which code it carries.
-    virtual bool TakesLinks() const;
+    // Whether the return guards hold this screen's links back for a moment after a screen
+    // over it closed; and which code a link carries.
+    virtual bool HeldByReturnGuards() const { return true; }
     virtual std::optional<LinkCode> ContentLinkCode(const QString& tail) const;
     // Whether the screen follows links of this code (a reading screen reads on already).
     virtual bool Follows(LinkCode code) const;
@@ -297,6 +306,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 public Q_SLOTS:
     void reject() override;
@@ -340,6 +350,9 @@ private:
     QTimer m_positionPause;
     bool m_closing = false;
     bool m_hiddenWhileLoading = false;
+    // The entry focus came while another screen was over this one: it is taken once this
+    // one is on top and active again.
+    bool m_focusWhenOnTop = false;
 };
 
 // A copy of a shown page whose text block `blockId` has the size `size` (em): the page as it

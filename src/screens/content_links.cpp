@@ -12,6 +12,7 @@
 #include "widgets/screen_host.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 namespace fidario
@@ -48,7 +49,12 @@ ContentLinks::ContentLinks(TFrmDetalhe& screen) : s(screen), st(screen.st) {}
 
 void ContentLinks::Follow(const QString& address)
 {
-    if (!s.TakesLinks())
+    // Just after a screen over this one closed, the link may be that screen's closing click.
+    const QPointer<TFrmDetalhe> screen(&s);
+    if (s.HeldByReturnGuards() && s.m_host.HoldsLink(&s, [screen, address] {
+            if (screen)
+                screen->WB_ConsNavigationRequested(address);
+        }))
         return;
     if (address.trimmed().isEmpty()) {
         s.m_host.notices().MessageBox(QStringLiteral("Parâmetros da consulta inválidos!"));

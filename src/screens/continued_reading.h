@@ -27,7 +27,7 @@ protected:
     QString SubjectEntryKind() const override { return m_listKind; }
     QString RemovalKind() const override { return st.v_ind_cont_leit; }
     // A continued reading takes links even while another screen returns.
-    bool TakesLinks() const override { return true; }
+    bool HeldByReturnGuards() const override { return false; }
     bool Follows(LinkCode code) const override { return code != LinkCode::clm; }
     bool ScrollsBackAfterIntegralReading() const override { return true; }
     bool KeepsReadingChain() const override { return true; }

@@ -1,6 +1,7 @@
 #include "screens/search_screen.h"
 
 #include "pages/link_protocol.h"
+#include "pages/page_frame.h"
 #include "search/search.h"
 #include "widgets/fit_label.h"
 #include "widgets/screen_host.h"
@@ -35,6 +36,22 @@ void SearchScreen::FocusOnEntry()
         Edt_Pesq->setFocus();
     else
         TFrmDetalhe::FocusOnEntry();
+}
+
+bool SearchScreen::ShowSearchTips()
+{
+    const QString unfolded = ApplyTextSize(st.v_inicio_pesq_vendo_dica, st.v_tam_letra_web_str);
+    if (StoredPage().contains(QLatin1String("id=\"id_hab_dica\""))) {
+        // The tips page on view: unfolded where it is, without loading it again.
+        WB_Cons->runScript(QStringLiteral(
+            "(function () { var d = document.getElementById(\"id_hab_dica\");"
+            " if (d && d.style.display == \"none\") hab_dica(); window.scrollTo(0, 0); })()"));
+        StoredPage() = unfolded;
+        return true;
+    }
+    StoredPage() = unfolded;
+    LoadContent(unfolded);
+    return true;
 }
 
 QString SearchScreen::MarkScrollScript() const

@@ -13,6 +13,9 @@ class SearchScreen : public TFrmDetalhe
 public:
     explicit SearchScreen(ScreenHost& host, QWidget* parent = nullptr);
 
+    // The search tips unfolded: on the tips page, or in place of the results.
+    bool ShowSearchTips() override;
+
 protected:
     SearchScreen(ScreenHost& host, QWidget* parent, const Kind& kind);
     void Search(const QString& text) override;
@@ -42,7 +45,7 @@ protected:
     QString MarkKind() const override { return QStringLiteral("P"); }
     QString FavoriteKind() const override { return QStringLiteral("P"); }
     QString SubjectEntryKind() const override { return QStringLiteral("P"); }
-    bool TakesLinks() const override { return true; }
+    bool HeldByReturnGuards() const override { return false; }
     std::optional<LinkCode> ContentLinkCode(const QString& tail) const override;
     bool StopsNavigation() const override { return false; }
     bool ScrollsBackAfterIntegralReading() const override { return true; }

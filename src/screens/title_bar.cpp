@@ -38,10 +38,8 @@ TitleBar::TitleBar(bool readingScreen, QWidget* parent) : QWidget(parent)
     auto* sizes = new QHBoxLayout(GPL_Tam_Letra);
     sizes->setContentsMargins(0, 0, 0, 0);
     sizes->setSpacing(4);
-    Btn_Menos = menuButton(QStringLiteral("Btn_Menos"), QStringLiteral("A-"),
-                           QStringLiteral("Diminuir o tamanho da letra"));
-    Btn_Mais = menuButton(QStringLiteral("Btn_Mais"), QStringLiteral("A+"),
-                          QStringLiteral("Aumentar o tamanho da letra"));
+    Btn_Menos = textSizeButton(QStringLiteral("Btn_Menos"), false);
+    Btn_Mais = textSizeButton(QStringLiteral("Btn_Mais"), true);
     connect(Btn_Menos, &QPushButton::clicked, this, [this] { Q_EMIT textSizeStepped(false); });
     connect(Btn_Mais, &QPushButton::clicked, this, [this] { Q_EMIT textSizeStepped(true); });
     sizes->addWidget(Btn_Menos);

@@ -84,9 +84,20 @@ public:
     // The content view of the screen on top finished loading a page.
     virtual void ContentPageLoaded() = 0;
 
+    // Whether a link the view of `screen` reports now is held back by a return guard: for a
+    // moment after a screen closed, a link in the view that was under the closing click is
+    // dropped, and a link anywhere else is queued and `follow` carries it out once the guard
+    // lifts. False when no guard is up: the link is the caller's to follow now.
+    virtual bool HoldsLink(QWidget* screen, std::function<void()> follow) = 0;
+    // Runs `action` now, or once the return guards have lifted when one is up.
+    virtual void AfterReturnGuards(std::function<void()> action) = 0;
+
 protected:
     ~ScreenHost() = default;
 };
+
+// What the keyboard can do to the paragraph in view.
+enum class ParagraphAction { Favorite, Mark };
 
 // What the window asks of the screen on top.
 class Screen
@@ -98,6 +109,28 @@ public:
     virtual void RestoreCollapsed() {}
     // Closes the screen as "Voltar" does.
     virtual void CloseScreen() = 0;
+
+    // The keyboard's part. Each answers false where the screen has no such thing.
+    // The focus in the search box.
+    virtual bool FocusSearchBox() { return false; }
+    // One step of the text size, as the screen's own "A+" or "A-".
+    virtual bool StepTextSizeKey(bool larger)
+    {
+        Q_UNUSED(larger);
+        return false;
+    }
+    // The search tips shown.
+    virtual bool ShowSearchTips() { return false; }
+    // The paragraph in view made a favorite or marked, as a click on its icon does.
+    virtual bool ActOnParagraphInView(ParagraphAction action)
+    {
+        Q_UNUSED(action);
+        return false;
+    }
+    // The view whose page the scrolling keys move; none: the screen shows no page.
+    virtual HtmlView* PageView() { return nullptr; }
+    // The keyboard focus where the screen wants it when it is on top.
+    virtual void TakeFocus() {}
 
     virtual ~Screen() = default;
 };

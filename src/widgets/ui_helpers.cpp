@@ -2,6 +2,7 @@
 
 #include "core/html_view.h"
 #include "widgets/fit_label.h"
+#include "widgets/shortcuts.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -75,10 +76,20 @@ QToolButton* backButton()
     b->setIcon(svgIcon(QStringLiteral("voltar")));
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setAccessibleName(text);
-    b->setToolTip(text);
+    b->setToolTip(WithKeys(text, KeyAction::Back));
+    b->setAccessibleName(b->toolTip());
     b->setCursor(Qt::PointingHandCursor);
     setFontSize(b, 16);
+    return b;
+}
+
+QPushButton* textSizeButton(const QString& objectName, bool larger)
+{
+    const QString spoken = larger ? QStringLiteral("Aumentar o tamanho da letra")
+                                  : QStringLiteral("Diminuir o tamanho da letra");
+    QPushButton* b = menuButton(objectName, larger ? QStringLiteral("A+") : QStringLiteral("A-"),
+                                spoken);
+    b->setToolTip(WithKeys(spoken, larger ? KeyAction::Larger : KeyAction::Smaller));
     return b;
 }
 
@@ -123,8 +134,8 @@ void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
         const bool down = qstrcmp(look, "btn_desce") == 0;
         const QString tip = down ? collapsedTip : QStringLiteral("Sair");
         b->setIcon(svgIcon(down ? QStringLiteral("desce") : QStringLiteral("sair")));
-        b->setToolTip(tip);
-        b->setAccessibleName(tip);
+        b->setToolTip(down ? tip : WithKeys(tip, KeyAction::Quit));
+        b->setAccessibleName(b->toolTip());
     }
     // Rules such as the tab caption's colour depend on the look of an ancestor.
     QList<QWidget*> restyled = w->findChildren<QWidget*>();
@@ -240,10 +251,8 @@ TextSizeRow BuildTextSizeRow(const QString& smallerName, const QString& largerNa
     r.layout = new QHBoxLayout;
     r.label = new QLabel(QStringLiteral("Tamanho da letra"));
     setFontSize(r.label, 16);
-    r.smaller = menuButton(smallerName, QStringLiteral("A-"),
-                           QStringLiteral("Diminuir o tamanho da letra"));
-    r.larger =
-        menuButton(largerName, QStringLiteral("A+"), QStringLiteral("Aumentar o tamanho da letra"));
+    r.smaller = textSizeButton(smallerName, false);
+    r.larger = textSizeButton(largerName, true);
     r.layout->addWidget(r.label, 1);
     r.layout->addWidget(r.smaller);
     r.layout->addWidget(r.larger);

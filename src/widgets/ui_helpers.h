@@ -59,6 +59,9 @@ QToolButton* backButton();
 QPushButton* menuButton(const QString& objectName, const QString& text, const QString& spoken,
                         bool tip = true);
 
+// "A-" or "A+" of a text-size row, named for screen readers, its tooltip naming its keys.
+QPushButton* textSizeButton(const QString& objectName, bool larger);
+
 class FitLabel;
 
 // The header every screen starts with: the logo, the program's title and the exit button

@@ -21,6 +21,10 @@ public:
     void loadHtml(const QString& html) override;
     void runScript(const QString& script) override;
     void stop() override;
+    // Recorded as a script; `answer` gives the result (none: an invalid one), handed over
+    // queued, as the engine does.
+    void evaluateScript(const QString& script,
+                        std::function<void(const QVariant&)> done) override;
     QString currentAddress() const override { return address; }
     void setEnabled(bool on) override { enabled = on; }
     bool isEnabled() const override { return enabled; }
@@ -40,6 +44,9 @@ public:
     bool enabled = true;
     bool visible = true;
     QString address; // what currentAddress reports; a followed link sets it
+
+    // The result of an evaluated script.
+    std::function<QVariant(const QString& script)> answer;
 
     // Run inside loadHtml and stop, before they are recorded; a test may throw from them.
     std::function<void()> onLoad;
