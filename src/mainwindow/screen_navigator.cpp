@@ -438,7 +438,6 @@ void ScreenNavigator::FocusTop(QWidget* top)
         if (!screen || screen != Top() || !screen->isVisible())
             return;
         screen->activateWindow();
-        screen->raise();
         if (auto* s = dynamic_cast<Screen*>(screen.data()))
             s->TakeFocus();
         else

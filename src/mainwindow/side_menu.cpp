@@ -16,6 +16,7 @@
 #include "pages/page_frame.h"
 #include "widgets/fit_label.h"
 #include "widgets/notice_overlay.h"
+#include "widgets/shortcuts.h"
 #include "widgets/ui_helpers.h"
 #include <QAbstractButton>
 #include <QAction>
@@ -64,6 +65,16 @@ protected:
         FitLabel::mouseReleaseEvent(e);
     }
 };
+
+// The keys of a row, beside its controls.
+QLabel* KeyHint(const QString& keys)
+{
+    auto* hint = new QLabel(keys);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setProperty("role", QStringLiteral("keyhint"));
+    setFontSize(hint, 13);
+    return hint;
+}
 
 } // namespace
 
@@ -131,7 +142,11 @@ void SideMenu::BuildSideMenu(QWidget* host)
     QObject::connect(m_w.Button2, &QPushButton::clicked, &m_w, [this] {
         m_w.guarded(QStringLiteral("Erro[P44]: "), [this] { m_w.LetraMaior(); });
     });
-    row(QStringLiteral("Tamanho da letra"), {m_w.Button1, m_w.Button2}, nullptr);
+    row(QStringLiteral("Tamanho da letra"), {KeyHint(KeyText(KeyAction::Smaller) +
+                                                     QStringLiteral("  ") +
+                                                     KeyText(KeyAction::Larger)),
+                                             m_w.Button1, m_w.Button2},
+        nullptr);
 
     m_w.Btn_Contato = iconButton(QStringLiteral("Btn_Contato"), QStringLiteral("contato"),
                                  QStringLiteral("Informar erro/sugestão"), 28);
@@ -235,6 +250,16 @@ void SideMenu::BuildSideMenu(QWidget* host)
     rowA->setVisible(!siteA.isEmpty());
     rowB->setVisible(!siteB.isEmpty());
     m_w.m_recommendedSection->setVisible(!siteA.isEmpty() || !siteB.isEmpty());
+
+    // Every key of the program, in one list.
+    auto* keys = menuButton(QStringLiteral("Btn_Atalhos"), QStringLiteral("Ver"),
+                            QStringLiteral("Ver os atalhos do teclado"));
+    auto showKeys = [this] {
+        m_w.guarded(QStringLiteral("Erro [TEC]: "),
+                    [this] { m_w.m_notices->MessageBox(ShortcutsSummary()); });
+    };
+    QObject::connect(keys, &QPushButton::clicked, &m_w, showKeys);
+    row(QStringLiteral("Atalhos do teclado"), {keys}, showKeys);
 
     section(QStringLiteral("Backup/Restore"));
     m_w.Btn_Criar_Backup = menuButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"),

@@ -455,7 +455,6 @@ void TFrmDetalhe::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // The screen shown is the one the keys go to.
     activateWindow();
-    raise();
     // The kept page is loaded once the window has its size, right after it is shown.
     QTimer::singleShot(0, this, [this] {
         if (StoredPage() != m_shownPage && !StoredPage().isEmpty())

@@ -138,6 +138,30 @@ QString KeyText(KeyAction action)
     }
 }
 
+QString ShortcutsSummary()
+{
+    const auto line = [](const QString& keys, const char* what) {
+        return keys + QStringLiteral(": ") + QString::fromUtf8(what) + QLatin1Char('\n');
+    };
+    return QStringLiteral("Atalhos do teclado\n\n") +
+           line(KeyText(KeyAction::Search), "pesquisar; na pesquisa e nas listas, vai à caixa "
+                                            "de pesquisa") +
+           line(KeyText(KeyAction::SearchTips), "dicas para pesquisa") +
+           line(KeyText(KeyAction::Larger) + QStringLiteral(", ") +
+                    QKeySequence(Qt::CTRL | Qt::Key_Equal).toString(QKeySequence::NativeText) +
+                    QStringLiteral(" e ") + KeyText(KeyAction::Smaller),
+                "aumentar e diminuir a letra, como \"A+\" e \"A-\"") +
+           line(KeyText(KeyAction::NormalSize), "letra no tamanho normal") +
+           line(KeyText(KeyAction::Back) + QStringLiteral(", Backspace"),
+                "voltar: fecha o que está por cima") +
+           line(KeyText(KeyAction::Index1) + QStringLiteral(" a ") + KeyText(KeyAction::Index4),
+                "os quatro índices") +
+           line(KeyText(KeyAction::Favorite), "incluir em Favoritos o parágrafo à vista") +
+           line(KeyText(KeyAction::Mark), "marcar a leitura no parágrafo à vista") +
+           line(QStringLiteral("Page Up, Page Down, Home, End, ↑, ↓"), "percorrer a página") +
+           line(KeyText(KeyAction::Quit), "sair");
+}
+
 QString WithKeys(const QString& text, KeyAction action)
 {
     const QString keys = KeyText(action);

@@ -46,6 +46,9 @@ QString KeyText(KeyAction action);
 // `text` followed by the keys of `action` in parentheses: "Pesquisar (Ctrl+F)".
 QString WithKeys(const QString& text, KeyAction action);
 
+// Every key of the program and what it does, as the side menu lists them.
+QString ShortcutsSummary();
+
 // Whether `w` is a field that types text (where Backspace and Home belong to the text).
 bool TakesTyping(const QWidget* w);
 

@@ -5,6 +5,7 @@
 #include "screens/UFrmDetalhe.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
+#include "support/screen_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 #include "widgets/fit_label.h"
@@ -1352,3 +1353,74 @@ TEST_F(MainWindowTest, APartnerSiteNameIsShownAsTextAndASiteWithoutAnAddressIsNo
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheKeysOfTheMainWindow)
+{
+    open();
+    closer.stop();
+    // Ctrl+F opens the search on its tips, F1 with the tips unfolded.
+    for (auto [key, mods, tips] : {std::tuple{Qt::Key_F, Qt::ControlModifier, false},
+                                   std::tuple{Qt::Key_F1, Qt::NoModifier, true}}) {
+        QString page;
+        bool shown = false;
+        fidario::test::WhileModalOpen<TFrmDetalhe>(
+            *w,
+            [&] {
+                QTest::keyClick(w->Btn_Fav, key, mods);
+                WaitFor([&] { return shown; }, 3000);
+            },
+            [](TFrmDetalhe&) { return true; },
+            [&](TFrmDetalhe& s) {
+                shown = true;
+                EXPECT_EQ(w->st.v_frm_Tp, QStringLiteral("PESQ"));
+                page = s.StoredPage();
+            });
+        ASSERT_TRUE(shown) << key;
+        EXPECT_EQ(page, ApplyTextSize(tips ? w->st.v_inicio_pesq_vendo_dica : w->st.v_inicio_pesq,
+                                      w->st.v_tam_letra_web_str))
+            << key;
+        ASSERT_TRUE(WaitFor([&] { return !w->Navigator().GuardUp(); }, 3000));
+    }
+
+    // Ctrl+1 to Ctrl+4 are the tabs.
+    for (auto [key, kind] : {std::pair{Qt::Key_2, "G"}, std::pair{Qt::Key_3, "A"},
+                             std::pair{Qt::Key_4, "L"}, std::pair{Qt::Key_1, "I"}}) {
+        QTest::keyClick(w->Btn_Pesq, key, Qt::ControlModifier);
+        EXPECT_EQ(w->st.v_ind_tela_ini, QLatin1String(kind));
+    }
+
+    // The size, from the window as from "A+" and "A-".
+    QTest::keyClick(w->Btn_Pesq, Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(w->Btn_Pesq, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1.2"));
+    EXPECT_TRUE(view->scripts.contains(QStringLiteral("mais_letra(\"id_div_ind\",\"1.2\")")));
+    QTest::keyClick(w->Btn_Pesq, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1"));
+    EXPECT_EQ(w->st.v_tam_letra, 0);
+
+    // Page Down from a button scrolls the index.
+    QTest::keyClick(w->Btn_Pesq, Qt::Key_PageDown);
+    EXPECT_EQ(view->scripts.last(),
+              QStringLiteral("window.scrollBy(0, Math.round(window.innerHeight * 0.9))"));
+
+    // Backspace goes back: here it closes the side menu.
+    w->Btn_Menu_Princ->click();
+    ASSERT_TRUE(w->SideMenuShown());
+    QTest::keyClick(w->Btn_Pesq, Qt::Key_Backspace);
+    EXPECT_TRUE(WaitFor([&] { return !w->SideMenuShown(); }, 2000));
+
+    // The buttons and the side menu name their keys.
+    EXPECT_EQ(w->Btn_Pesq->toolTip(), QStringLiteral("Pesquisar (Ctrl+F)"));
+    EXPECT_EQ(w->Btn_Tit_Ind_Lit->toolTip(), QStringLiteral("Índice Litúrgico (Ctrl+4)"));
+    EXPECT_EQ(w->Button2->toolTip(), QStringLiteral("Aumentar o tamanho da letra (Ctrl++)"));
+    EXPECT_EQ(w->Btn_Sair->toolTip(), QStringLiteral("Sair (Ctrl+Q)"));
+    QStringList hints;
+    for (QLabel* l : w->MultiView1->findChildren<QLabel*>())
+        if (l->property("role").toString() == QLatin1String("keyhint"))
+            hints << l->text();
+    EXPECT_TRUE(hints.contains(QStringLiteral("Ctrl+-  Ctrl++"))) << hints.join('|').toStdString();
+
+    // Ctrl+Q ends the program.
+    QTest::keyClick(w->Btn_Pesq, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return !w->isVisible(); }, 2000));
+}
