@@ -94,6 +94,7 @@ void ScreenNavigator::OpenContactScreen(const QString& title)
     screen->edt_nome->setFocus();
     screen->setGeometry(m_w.geometry());
     screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
+    FocusTop(screen.get());
     screen->exec();
     // However the form went, the main window is on top again.
     if (m_w.st.v_frm_Tp == QLatin1String("CONT")) {
@@ -245,6 +246,7 @@ void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const Q
 
 void ScreenNavigator::ShowModally(TFrmDetalhe& screen)
 {
+    FocusTop(&screen);
     screen.Panel_cabecalho->setVisible(true);
     // Over the main window, filling it: maximised where a window manager does that.
     screen.setGeometry(m_w.geometry());
@@ -322,6 +324,7 @@ void ScreenNavigator::OpenSubjectScreen(const QString& p_fecha_frm_atual)
     fActiveForm_ant = screen.get();
     screen->setGeometry(m_w.geometry());
     screen->setWindowState(screen->windowState() | Qt::WindowMaximized);
+    FocusTop(screen.get());
     screen->exec();
     screen.reset();
     // Back to the screen it was opened over, or to the main window.
@@ -430,14 +433,21 @@ void ScreenNavigator::KeepTopActive(QWindow* focused)
     }
 }
 
-void ScreenNavigator::FocusTop(QWidget* top)
+void ScreenNavigator::FocusTop(QWidget* top, int tries)
 {
     const QPointer<QWidget> screen(top);
-    // Once the closing screen has gone from view.
-    QTimer::singleShot(0, &m_w, [this, screen] {
+    // Once the closing screen has gone from view, or the new one is in it. The desktop may take
+    // a moment to give a window shown just now the focus: asked again until it has it.
+    QTimer::singleShot(tries == 0 ? 0 : kActivateAgainMs, &m_w, [this, screen, tries] {
         if (!screen || screen != Top() || !screen->isVisible())
             return;
-        screen->activateWindow();
+        if (!screen->isActiveWindow()) {
+            screen->activateWindow();
+            if (tries < kActivateTries) {
+                FocusTop(screen, tries + 1);
+                return;
+            }
+        }
         if (auto* s = dynamic_cast<Screen*>(screen.data()))
             s->TakeFocus();
         else

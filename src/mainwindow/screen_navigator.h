@@ -89,7 +89,9 @@ private:
     // being blocked by the screen over it.
     void KeepTopActive(QWindow* focused);
     // The top screen takes the keyboard once it is the active window again.
-    void FocusTop(QWidget* top);
+    void FocusTop(QWidget* top, int tries = 0);
+    static constexpr int kActivateAgainMs = 50;
+    static constexpr int kActivateTries = 20;
 
     TFrmPrincipal& m_w;
     // The screen (or the window) a screen last closed to, whose view drops links while the
