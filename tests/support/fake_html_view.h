@@ -25,6 +25,12 @@ public:
     void setEnabled(bool on) override { enabled = on; }
     bool isEnabled() const override { return enabled; }
     void setVisible(bool on) override { visible = on; }
+    void setNightReading(bool on) override
+    {
+        night = on;
+        nightCalls << on;
+    }
+    bool nightReading() const override { return night; }
 
     // The engine's part.
     void followLink(const QString& linkAddress);
@@ -39,7 +45,9 @@ public:
     int stops = 0;
     bool enabled = true;
     bool visible = true;
-    QString address; // what currentAddress reports; a followed link sets it
+    bool night = false;
+    QList<bool> nightCalls; // every setNightReading, in order
+    QString address;        // what currentAddress reports; a followed link sets it
 
     // Run inside loadHtml and stop, before they are recorded; a test may throw from them.
     std::function<void()> onLoad;
