@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -42,6 +43,7 @@ class FitLabel;
 class ReaderPreferences;
 class TFrmDetalhe;
 class NoticeOverlay;
+class NightReading;
 class ViewRecovery;
 
 // What the main window is made with: where its views come from, the working folder that
@@ -59,6 +61,9 @@ struct MainWindowDeps {
     QString bookPath;
     // Every place the book was looked for, told when none had it.
     QStringList bookSearched;
+    // Whether the desktop asks for a dark colour scheme, which night reading follows while the
+    // reader has never chosen; null: the desktop's own answer.
+    std::function<bool()> desktopPrefersDark;
 };
 
 // The main window: header, the four index tabs over the index view, the option buttons and
@@ -160,6 +165,16 @@ public:
     void LetraMaior();
     void LetraMenor();
 
+    // Night reading ("Modo noturno" in the side menu, Ctrl+Shift+N on the window and on every
+    // screen over it): every page on view, the window, the screens, the side menu and the
+    // overlays turn dark at once, and the pages loaded afterwards come dark. SetNightReading
+    // is the reader's choice: remembered in the preferences.
+    bool NightReadingOn() const;
+    void SetNightReading(bool on);
+    void ToggleNightReading() { SetNightReading(!NightReadingOn()); }
+    // The action of the shortcut ("Act_Modo_Noturno"), on the window and each screen.
+    QAction* NightReadingAction() const;
+
     HtmlView* WB_Indice = nullptr;
     // Opens the screens and keeps track of them.
     ScreenNavigator& Navigator() { return *m_nav; }
@@ -216,6 +231,9 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* Btn_Site_Merov = nullptr;
     QToolButton* Btn_Site_Tarsen = nullptr;
+    QCheckBox* Switch_Noturno = nullptr;  // night reading
+    QLabel* Lbl_Noturno_On = nullptr;     // its "On"/"Off"
+    FitLabel* Btn_Modo_Noturno = nullptr; // caption "Modo noturno"
     QPushButton* Btn_Criar_Backup = nullptr;
     QPushButton* Btn_Restaurar_Backup = nullptr;
 
@@ -283,6 +301,9 @@ private:
     // One step of the text size of the labels, the filter and the state; the index view's
     // page follows when `onPage`. False at the bound.
     bool ApplyTextSizeStep(bool larger, bool onPage);
+    // Night reading on or off everywhere, without making it the reader's choice.
+    void ApplyNightReading(bool on);
+    bool DesktopDark() const;
 
     MainWindowDeps m_deps;
     std::unique_ptr<Clock> m_ownClock;
@@ -297,6 +318,7 @@ private:
     // unless its addresses are set, absent without an HTTP port. Goes before the notices it
     // reports through.
     std::unique_ptr<AccessRegistry> m_registry;
+    NightReading* m_night = nullptr; // before the views, which it tells the reading
     std::unique_ptr<HtmlView> m_indexView;
     std::unique_ptr<ViewRecovery> m_recovery;
     DesktopNotifier* m_notifier = nullptr;

@@ -7,6 +7,7 @@
 
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/index_pane.h"
+#include "mainwindow/night_reading.h"
 #include "online/UFrmContato.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
@@ -34,7 +35,11 @@ auto ScreenNavigator::Create(const Make& make, const std::function<void()>& rese
     -> decltype(make())
 {
     try {
-        return make();
+        auto screen = make();
+        // The night-reading shortcut works over the screen as well.
+        if (screen)
+            m_w.m_night->Adopt(*screen);
+        return screen;
     } catch (const std::exception& e) {
         reset();
         m_w.Toast(QStringLiteral("Erro [1]: ") + QString::fromUtf8(e.what()), 3);

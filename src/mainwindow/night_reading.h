@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/html_view.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QDialog;
+class QWidget;
+
+namespace fidario
+{
+
+// Night reading for the main window and every screen over it: the pages' night class in every
+// view there is, the style sheet's night section and the light icons of the widgets, and the
+// shortcut that turns it on and off from any of these windows.
+class NightReading : public QObject
+{
+public:
+    // `window` gets the shortcut; `toggle` is what the shortcut does.
+    NightReading(QWidget& window, std::function<void()> toggle);
+
+    // Views made by `inner`, told the reading as they are made and whenever it changes.
+    HtmlViewFactory Wrap(HtmlViewFactory inner);
+
+    bool On() const { return m_on; }
+    // Applies the reading at once to every view, to `window` and to every screen over it.
+    void Apply(bool on);
+    // The window's style sheet for the reading: the day sheet, with the night section after it
+    // at night.
+    QString StyleSheet() const;
+    // A screen about to show over the window: the shortcut works there too.
+    void Adopt(QDialog& screen);
+
+    // Ctrl+Shift+N, on the window and each screen adopted ("Act_Modo_Noturno").
+    QAction* Action() const { return m_action; }
+
+private:
+    QWidget& m_window;
+    QAction* m_action = nullptr;
+    QString m_daySheet;
+    QString m_nightSheet;
+    bool m_on = false;
+    QList<QPointer<HtmlView>> m_views;
+};
+
+// Whether the desktop asks for a dark colour scheme.
+bool DesktopPrefersDark();
+
+} // namespace fidario
