@@ -42,7 +42,8 @@ QString BuildStyle()
     // (372 to 432 px) keeps the page as it always was.
     css += QStringLiteral("@media (min-width: 440px){") + BlockSelector(QString()) +
            QStringLiteral("{max-width: 34em; margin-left: auto; margin-right: auto;}}");
-    // Night reading.
+    // Night reading; the dark scheme darkens the page's scroll bar too.
+    css += QStringLiteral("html.") + kNightClass + QStringLiteral("{color-scheme: dark;}");
     css += QStringLiteral("html.") + kNightClass + QStringLiteral(",") + night +
            QStringLiteral("body{background: ") + kNightGround +
            QStringLiteral(" !important; color: ") + kNightText + QStringLiteral(" !important;}");
