@@ -169,7 +169,12 @@ QFrame* TFrmAssuntoFav::BuildForm()
     Pnl_Cad->setObjectName(QStringLiteral("Pnl_Cad"));
     Pnl_Cad->setProperty("role", QStringLiteral("slidemenu"));
     Pnl_Cad->setAttribute(Qt::WA_StyledBackground);
-    auto* v = new QVBoxLayout(Pnl_Cad);
+    // The form keeps a sensible width on a wide window, centred.
+    auto* formColumn = new QWidget;
+    auto* outer = new QVBoxLayout(Pnl_Cad);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(CentredColumn(formColumn, kMaxFormWidth));
+    auto* v = new QVBoxLayout(formColumn);
     v->setContentsMargins(12, 8, 12, 8);
     Lbl_Descricao = label(QStringLiteral("Lbl_Descricao"), QStringLiteral("Descrição:"), 16);
     edt_desc = new QLineEdit;
@@ -259,7 +264,8 @@ QWidget* TFrmAssuntoFav::BuildContent()
     v->addWidget(StG_Assunto, 1);
     m_step1 << Btn_Novo << Btn_Alterar << Btn_Excluir << Lbl_Cab_Descricao << Lbl_Dica;
     m_step2 << StG_Assunto;
-    stack->addWidget(page, 0, 0);
+    // The list keeps a sensible width on a wide window, centred.
+    stack->addWidget(CentredColumn(page, kMaxFormWidth), 0, 0);
 
     Rct_Escurece = new QWidget;
     Rct_Escurece->setObjectName(QStringLiteral("Rct_Escurece"));

@@ -13,6 +13,7 @@
 #include "pages/link_protocol.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
+#include "pages/reader_look.h"
 #include "search/search.h"
 
 #include <QCoreApplication>
@@ -459,23 +460,25 @@ const std::vector<Command>& commands()
 
 void usage(FILE* out)
 {
-    std::fprintf(out, "Uso: fidario-export [--book CAMINHO] [--size EM] [--today YYYY-MM-DD] "
-                      "COMMAND ARGS...\n"
-                      "Imprime uma página como o programa a carregaria, ou o arquivo de backup "
-                      "que ele gravaria,\nlendo o livro (aberto só para leitura: a ferramenta "
-                      "nunca cria nem altera um arquivo).\n"
-                      "A saída é 1 quando a página traz um texto de falha (sem conexão, erro de "
-                      "consulta) ou uma falha foi dita em stderr, 2 para argumentos errados.\n\n"
-                      "opções:\n"
-                      "  --book CAMINHO\n"
-                      "              o arquivo do livro\n"
-                      "  --size EM   tamanho do texto em em, de 0.5 a 5 (padrão 1)\n"
-                      "  --today YYYY-MM-DD\n"
-                      "              a data tomada como hoje, para o ano litúrgico atual "
-                      "(padrão: hoje)\n"
-                      "  --help      este texto\n"
-                      "  --version   a versão\n\n"
-                      "comandos:\n");
+    std::fprintf(out,
+                 "Uso: fidario-export [--book CAMINHO] [--size EM] [--night] [--today YYYY-MM-DD] "
+                 "COMMAND ARGS...\n"
+                 "Imprime uma página como o programa a carregaria, ou o arquivo de backup "
+                 "que ele gravaria,\nlendo o livro (aberto só para leitura: a ferramenta "
+                 "nunca cria nem altera um arquivo).\n"
+                 "A saída é 1 quando a página traz um texto de falha (sem conexão, erro de "
+                 "consulta) ou uma falha foi dita em stderr, 2 para argumentos errados.\n\n"
+                 "opções:\n"
+                 "  --book CAMINHO\n"
+                 "              o arquivo do livro\n"
+                 "  --size EM   tamanho do texto em em, de 0.5 a 5 (padrão 1)\n"
+                 "  --night     a página em leitura noturna (fundo escuro, texto claro)\n"
+                 "  --today YYYY-MM-DD\n"
+                 "              a data tomada como hoje, para o ano litúrgico atual "
+                 "(padrão: hoje)\n"
+                 "  --help      este texto\n"
+                 "  --version   a versão\n\n"
+                 "comandos:\n");
     for (const Command& c : commands())
         std::fprintf(out, "  %-6s %-23s %s\n", c.name, c.args, c.help);
     std::fprintf(out,
@@ -527,6 +530,8 @@ int main(int argc, char** argv)
         args.remove(sizeAt, 2);
     }
     Tam_letra_web_Para_str(ctx.state, ctx.notices);
+
+    const bool night = args.removeAll(QStringLiteral("--night")) > 0;
 
     const int todayAt = args.indexOf(QStringLiteral("--today"));
     if (todayAt >= 0) {
@@ -587,8 +592,12 @@ int main(int argc, char** argv)
             return 2;
         }
         const bool script = name == QLatin1String("backup");
-        const QByteArray out =
-            script ? page.toUtf8() : ApplyTextSize(page, ctx.state.v_tam_letra_web_str).toUtf8();
+        // A page as the view shows it: with its look, by day or at night. A failure text or an
+        // empty answer is no page, and is printed as it came.
+        const bool isPage = !script && QStringView(page).left(1024).contains(QLatin1String("<html"),
+                                                                             Qt::CaseInsensitive);
+        const QString text = script ? page : ApplyTextSize(page, ctx.state.v_tam_letra_web_str);
+        const QByteArray out = (isPage ? WithReaderLook(text, night) : text).toUtf8();
         std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
         std::fflush(stdout);
         // The page is printed even when the database failed (it then carries the failure

@@ -3,6 +3,7 @@
 #include "pages/page_frame.h"
 #include "pages/page_icons.h"
 #include "pages/page_parts.h"
+#include "pages/reader_look.h"
 
 #include <QColor>
 
@@ -104,6 +105,13 @@ bool IsFollowedLink(QWebEnginePage::NavigationType type, bool isMainFrame)
         return false;
     }
     return false;
+}
+
+// What shows behind a page before it is painted, so a load never flashes a light ground at
+// night nor a dark one by day.
+QColor PageGround(bool night)
+{
+    return night ? QColor(0x1E, 0x1A, 0x16) : QColor(0xF5, 0xEC, 0xD7);
 }
 
 bool IsBlank(const QUrl& url)
@@ -237,7 +245,7 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
     // The pages are the program's own: no reload, back or source view from a context menu,
     // and the parchment colour behind them so a load never flashes white.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_page->setBackgroundColor(QColor(0xF5, 0xEC, 0xD7));
+    m_page->setBackgroundColor(PageGround(m_night));
 
     connect(m_page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
@@ -319,6 +327,11 @@ void WebEngineHtmlView::endLoad(bool ok)
             // The rest of a long page goes in first, so the scripts the screens run from now
             // on find the whole page.
             sendRest();
+            // Night reading turned on or off while this page was on its way.
+            if (m_pageNight != m_night && m_page) {
+                m_pageNight = m_night;
+                m_page->runJavaScript(NightReadingScript(m_night));
+            }
             Q_EMIT loadFinished();
         },
         Qt::QueuedConnection);
@@ -343,7 +356,8 @@ void WebEngineHtmlView::loadHtml(const QString& html)
         return;
     const QUrl previous = m_pageUrl;
     m_pageUrl = QUrl(QStringLiteral("%1://pagina/%2").arg(QLatin1String(kScheme)).arg(++counter));
-    const PageParts parts = SplitLongPage(WithSecurityPolicy(html));
+    m_pageNight = m_night;
+    const PageParts parts = SplitLongPage(WithSecurityPolicy(WithReaderLook(html, m_night)));
     PageServer::Publish(m_pageUrl, parts.first.toUtf8());
     if (!previous.isEmpty())
         PageServer::Withdraw(previous);
@@ -404,6 +418,20 @@ void WebEngineHtmlView::setVisible(bool visible)
 {
     if (m_view)
         m_view->setVisible(visible);
+}
+
+void WebEngineHtmlView::setNightReading(bool night)
+{
+    if (night == m_night)
+        return;
+    m_night = night;
+    if (!m_page)
+        return;
+    m_page->setBackgroundColor(PageGround(night));
+    m_page->runJavaScript(NightReadingScript(night));
+    // A page still coming in was built before; it is set again once in (endLoad).
+    if (!m_loading)
+        m_pageNight = night;
 }
 
 void WebEngineHtmlView::evaluateScript(const QString& script,

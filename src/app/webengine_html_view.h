@@ -53,6 +53,8 @@ public:
     void setEnabled(bool enabled) override;
     bool isEnabled() const override;
     void setVisible(bool visible) override;
+    void setNightReading(bool night) override;
+    bool nightReading() const override { return m_night; }
 
     void evaluateScript(const QString& script,
                         std::function<void(const QVariant&)> done) override;
@@ -80,6 +82,8 @@ private:
     // A long page comes in parts (pages/page_parts.h): the scripts that append the parts
     // after the first, run once it has loaded.
     QStringList m_rest;
+    bool m_night = false;     // what pages are given from now on
+    bool m_pageNight = false; // what the page last handed to loadHtml was given
 };
 
 // Keeps one view made ahead of need, its engine page already set up by a blank page, and

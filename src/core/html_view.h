@@ -40,6 +40,10 @@ public:
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isEnabled() const = 0;
     virtual void setVisible(bool visible) = 0;
+    // Night reading on or off: the page shown follows at once, without reloading, and every
+    // page loaded from now on carries it from the start.
+    virtual void setNightReading(bool night) = 0;
+    virtual bool nightReading() const = 0;
 
 Q_SIGNALS:
     // A link the user followed, in the form the engine reports it. Delivered queued, outside

@@ -15,6 +15,7 @@ namespace
 const QString kTextSize = QStringLiteral("text/size_steps");
 const QString kHighlight = QStringLiteral("search/highlight");
 const QString kContextual = QStringLiteral("search/contextual");
+const QString kNight = QStringLiteral("look/night");
 const QString kX = QStringLiteral("window/x");
 const QString kY = QStringLiteral("window/y");
 const QString kWidth = QStringLiteral("window/width");
@@ -144,6 +145,7 @@ Preferences ReadPreferences(QSettings& file, QString* warning)
             .value_or(p.textSizeSteps);
     p.highlight = r.Bool(kHighlight).value_or(p.highlight);
     p.contextual = r.Bool(kContextual).value_or(p.contextual);
+    p.nightReading = r.Bool(kNight);
 
     // The geometry is taken whole or not at all.
     const std::optional<int> x = r.Int(kX, -kMaxCoordinate, kMaxCoordinate);
@@ -168,8 +170,8 @@ Preferences ReadPreferences(QSettings& file, QString* warning)
     if (const std::optional<QString> year = r.OneOf(kYear, kYearNames))
         p.liturgicalYear = QString::number(kYearNames.indexOf(*year) + 1);
 
-    static const QStringList known{kTextSize, kHighlight, kContextual, kX,      kY,   kWidth,
-                                   kHeight,   kMaximized, kIndex,      kLetter, kYear};
+    static const QStringList known{kTextSize, kHighlight, kContextual, kNight, kX,      kY,
+                                   kWidth,    kHeight,    kMaximized,  kIndex, kLetter, kYear};
     QStringList unknown;
     for (const QString& key : keys)
         if (!known.contains(key))
@@ -205,6 +207,8 @@ bool WritePreferences(QSettings& file, const Preferences& prefs)
     file.setValue(kTextSize, number(prefs.textSizeSteps));
     file.setValue(kHighlight, flag(prefs.highlight));
     file.setValue(kContextual, flag(prefs.contextual));
+    if (prefs.nightReading)
+        file.setValue(kNight, flag(*prefs.nightReading));
     if (prefs.windowGeometry) {
         file.setValue(kX, number(prefs.windowGeometry->x()));
         file.setValue(kY, number(prefs.windowGeometry->y()));

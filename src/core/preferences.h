@@ -14,8 +14,8 @@ namespace fidario
 {
 
 // What the reader set and finds again at the next start, kept in the reader's own settings
-// (never in the book): the text size, the two search switches, the window, the index on view
-// and its filters. The members' initialisers are the defaults.
+// (never in the book): the text size, the two search switches, night reading, the window, the
+// index on view and its filters. The members' initialisers are the defaults.
 struct Preferences {
     // "A+" steps from 1 em, each 0.1 em; negative for "A-". "A-" stops at 0.5 em (-5); a
     // larger size than kMaxTextSizeSteps is taken for a damaged value.
@@ -30,6 +30,10 @@ struct Preferences {
     // and the window then opens maximised.
     std::optional<QRect> windowGeometry;
     bool maximized = true;
+
+    // Night reading ("Modo noturno"); none while the reader has never chosen, and the window
+    // then follows the desktop's colour scheme.
+    std::optional<bool> nightReading;
 
     // The index on view: "I", "G", "A" or "L".
     QString indexKind = QStringLiteral("I");

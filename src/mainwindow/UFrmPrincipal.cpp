@@ -1,5 +1,6 @@
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/index_pane.h"
+#include "mainwindow/night_reading.h"
 #include "mainwindow/reader_keys.h"
 #include "mainwindow/reader_preferences.h"
 #include "mainwindow/screen_navigator.h"
@@ -26,6 +27,7 @@
 #include "widgets/window_notices.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -85,9 +87,10 @@ TFrmPrincipal::TFrmPrincipal(MainWindowDeps deps, QWidget* parent)
     resize(372, 1020); // the design size; the window opens maximised
     setMinimumSize(360, 480);
 
-    QFile qss(QStringLiteral(":/ui/fidario.qss"));
-    if (qss.open(QIODevice::ReadOnly))
-        setStyleSheet(QString::fromUtf8(qss.readAll()));
+    // Every view the window and its screens make is told the reading, now and as it changes.
+    m_night = new NightReading(*this);
+    m_deps.viewFactory = m_night->Wrap(std::move(m_deps.viewFactory));
+    setStyleSheet(m_night->StyleSheet());
 
     // The last-read label's timer keeps ticking until a position is pending; the others fire
     // once and stop.
@@ -780,6 +783,38 @@ bool TFrmPrincipal::ApplyTextSizeStep(bool larger, bool onPage)
     if (Pnl_Cab_Princ->isVisible() && FA_Pnl_Ind->state() != QAbstractAnimation::Running)
         Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Night reading
+
+bool TFrmPrincipal::NightReadingOn() const
+{
+    return m_night->On();
+}
+
+void TFrmPrincipal::SetNightReading(bool on)
+{
+    guarded(QStringLiteral("Erro [NT]: "), [&] {
+        ApplyNightReading(on);
+        m_prefs->values.nightReading = on;
+        m_prefs->Save();
+    });
+}
+
+void TFrmPrincipal::ApplyNightReading(bool on)
+{
+    m_night->Apply(on);
+    if (Switch_Noturno) {
+        const QSignalBlocker quiet(Switch_Noturno);
+        Switch_Noturno->setChecked(on);
+        Lbl_Noturno_On->setText(on ? QStringLiteral("On") : QStringLiteral("Off"));
+    }
+}
+
+bool TFrmPrincipal::DesktopDark() const
+{
+    return m_deps.desktopPrefersDark ? m_deps.desktopPrefersDark() : DesktopPrefersDark();
 }
 
 // ---------------------------------------------------------------------------------------------

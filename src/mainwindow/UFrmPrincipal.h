@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -43,6 +44,7 @@ class ReaderKeys;
 class ReaderPreferences;
 class TFrmDetalhe;
 class NoticeOverlay;
+class NightReading;
 class ViewRecovery;
 
 // What the main window is made with: where its views come from, the working folder that
@@ -60,6 +62,9 @@ struct MainWindowDeps {
     QString bookPath;
     // Every place the book was looked for, told when none had it.
     QStringList bookSearched;
+    // Whether the desktop asks for a dark colour scheme, which night reading follows while the
+    // reader has never chosen; null: the desktop's own answer.
+    std::function<bool()> desktopPrefersDark;
 };
 
 // The main window: header, the four index tabs over the index view, the option buttons and
@@ -165,6 +170,14 @@ public:
     // The keyboard focus on the index page, where the scrolling keys work.
     void TakeFocus();
 
+    // Night reading ("Modo noturno" in the side menu, Ctrl+Shift+N on the window and on every
+    // screen over it): every page on view, the window, the screens, the side menu and the
+    // overlays turn dark at once, and the pages loaded afterwards come dark. SetNightReading
+    // is the reader's choice: remembered in the preferences.
+    bool NightReadingOn() const;
+    void SetNightReading(bool on);
+    void ToggleNightReading() { SetNightReading(!NightReadingOn()); }
+
     HtmlView* WB_Indice = nullptr;
     // Opens the screens and keeps track of them.
     ScreenNavigator& Navigator() { return *m_nav; }
@@ -221,6 +234,9 @@ public:
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* Btn_Site_Merov = nullptr;
     QToolButton* Btn_Site_Tarsen = nullptr;
+    QCheckBox* Switch_Noturno = nullptr;  // night reading
+    QLabel* Lbl_Noturno_On = nullptr;     // its "On"/"Off"
+    FitLabel* Btn_Modo_Noturno = nullptr; // caption "Modo noturno"
     QPushButton* Btn_Criar_Backup = nullptr;
     QPushButton* Btn_Restaurar_Backup = nullptr;
 
@@ -289,6 +305,9 @@ private:
     // One step of the text size of the labels, the filter and the state; the index view's
     // page follows when `onPage`. False at the bound.
     bool ApplyTextSizeStep(bool larger, bool onPage);
+    // Night reading on or off everywhere, without making it the reader's choice.
+    void ApplyNightReading(bool on);
+    bool DesktopDark() const;
 
     MainWindowDeps m_deps;
     std::unique_ptr<Clock> m_ownClock;
@@ -303,6 +322,7 @@ private:
     // unless its addresses are set, absent without an HTTP port. Goes before the notices it
     // reports through.
     std::unique_ptr<AccessRegistry> m_registry;
+    NightReading* m_night = nullptr; // before the views, which it tells the reading
     std::unique_ptr<HtmlView> m_indexView;
     std::unique_ptr<ViewRecovery> m_recovery;
     DesktopNotifier* m_notifier = nullptr;

@@ -103,6 +103,10 @@ bool ReaderKeys::Act(KeyAction action)
         QuitStep(0);
         return true;
     }
+    if (action == KeyAction::NightReading) {
+        m_w.ToggleNightReading();
+        return true;
+    }
     if (action == KeyAction::Back) {
         // After the key's own delivery: closing a screen ends its event loop.
         QTimer::singleShot(0, &m_w, [this] { m_w.HandleBackKey(); });

@@ -26,6 +26,12 @@ void ReaderPreferences::Load()
         std::fputs("fidario: the preferences cannot be read; the defaults are used\n", stderr);
     }
     try {
+        // Night reading as the reader chose it; never chosen, as the desktop's scheme asks.
+        m_w.ApplyNightReading(values.nightReading.value_or(m_w.DesktopDark()));
+    } catch (...) {
+        // The window opens in day reading.
+    }
+    try {
         // The size the reader left, by the steps "A+" and "A-" take; no page is loaded yet.
         const bool larger = values.textSizeSteps > 0;
         for (int i = 0; i < std::abs(values.textSizeSteps); ++i)

@@ -177,6 +177,20 @@ void SideMenu::BuildSideMenu(QWidget* host)
             Switch1Switch();
         }).second;
     m_w.Btn_Marca_texto->setObjectName(QStringLiteral("Btn_Marca_texto"));
+    m_w.Switch_Noturno =
+        switchToggle(QStringLiteral("Switch_Noturno"), QStringLiteral("Modo noturno"));
+    m_w.Lbl_Noturno_On = new QLabel(QStringLiteral("Off"));
+    m_w.Lbl_Noturno_On->setObjectName(QStringLiteral("Lbl_Noturno_On"));
+    m_w.Btn_Modo_Noturno =
+        row(QStringLiteral("Modo noturno"),
+            {KeyHint(KeyText(KeyAction::NightReading)), m_w.Switch_Noturno, m_w.Lbl_Noturno_On},
+            [this] {
+            m_w.ToggleNightReading();
+        }).second;
+    m_w.Btn_Modo_Noturno->setObjectName(QStringLiteral("Btn_Modo_Noturno"));
+    m_w.Switch_Noturno->setToolTip(WithKeys(QStringLiteral("Modo noturno"), KeyAction::NightReading));
+    QObject::connect(m_w.Switch_Noturno, &QCheckBox::toggled, &m_w,
+                     [this](bool on) { m_w.SetNightReading(on); });
     QObject::connect(m_w.Switch1, &QCheckBox::toggled, &m_w, [this] { Switch1Switch(); });
     QObject::connect(m_w.Switch3, &QCheckBox::toggled, &m_w, [this] { Switch3Switch(); });
 

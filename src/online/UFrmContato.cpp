@@ -136,7 +136,12 @@ QWidget* TFrmContato::BuildContent()
                                          "background: transparent; }"));
     auto* page = new QWidget;
     scroll->setWidget(page);
-    auto* v = new QVBoxLayout(page);
+    // The fields keep a sensible width on a wide window, centred.
+    auto* column = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(CentredColumn(column, kMaxFormWidth));
+    auto* v = new QVBoxLayout(column);
     v->setContentsMargins(16, 12, 16, 12);
     v->setSpacing(6);
 
@@ -192,7 +197,7 @@ QWidget* TFrmContato::BuildContent()
     auto* mailRow = new QHBoxLayout(Pnl_Email_Cont);
     mailRow->setContentsMargins(0, 8, 0, 0);
     auto* envelope = new QLabel;
-    envelope->setPixmap(svgPixmap(QStringLiteral("contato"), QSize(28, 28)));
+    setSvgPixmap(envelope, QStringLiteral("contato"), QSize(28, 28));
     const QString address = m_host.Setting(QStringLiteral("mail_recipient"));
     Btn_Email_Cont =
         menuButton(QStringLiteral("Btn_Email_Cont"), QStringLiteral("  Enviar e-mail: ") + address,

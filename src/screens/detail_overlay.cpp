@@ -207,7 +207,8 @@ QList<QWidget*> DetailOverlay::SizedControls() const
 void DetailOverlay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Rct_Lista_Assunto->setFixedWidth(qBound(200, width() - 32, 900));
+    // As wide as a form may be, however wide the screen.
+    Rct_Lista_Assunto->setFixedWidth(qBound(200, width() - 32, kMaxFormWidth));
 }
 
 } // namespace fidario

@@ -64,7 +64,7 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent)
 
     auto* sr = new QHBoxLayout;
     auto* magnifier = new QLabel;
-    magnifier->setPixmap(svgPixmap(QStringLiteral("pesquisa"), QSize(24, 24)));
+    setSvgPixmap(magnifier, QStringLiteral("pesquisa"), QSize(24, 24));
     Edt_Pesq = new QLineEdit;
     Edt_Pesq->setObjectName(QStringLiteral("Edt_Pesq"));
     Edt_Pesq->setAccessibleName(QStringLiteral("Pesquisar"));

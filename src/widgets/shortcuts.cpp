@@ -80,6 +80,8 @@ std::optional<KeyAction> KeyActionOf(const QKeyEvent& event, const QWidget* focu
         return KeyAction::Mark;
     if (event.matches(QKeySequence::Quit) || (ctrl && key == Qt::Key_Q))
         return KeyAction::Quit;
+    if (mods == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_N)
+        return KeyAction::NightReading;
 
     if (mods != Qt::NoModifier || KeepsNavigationKeys(focus))
         return std::nullopt;
@@ -133,6 +135,8 @@ QString KeyText(KeyAction action)
         return native(QKeySequence(Qt::CTRL | Qt::Key_M));
     case KeyAction::Quit:
         return standard(QKeySequence::Quit, QStringLiteral("Ctrl+Q"));
+    case KeyAction::NightReading:
+        return native(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     default:
         return QString();
     }
@@ -159,6 +163,7 @@ QString ShortcutsSummary()
            line(KeyText(KeyAction::Favorite), "incluir em Favoritos o parágrafo à vista") +
            line(KeyText(KeyAction::Mark), "marcar a leitura no parágrafo à vista") +
            line(QStringLiteral("Page Up, Page Down, Home, End, ↑, ↓"), "percorrer a página") +
+           line(KeyText(KeyAction::NightReading), "modo noturno") +
            line(KeyText(KeyAction::Quit), "sair");
 }
 

@@ -26,6 +26,7 @@ enum class KeyAction {
     Favorite,      // the paragraph in view added to the favorites
     Mark,          // the reading mark set on the paragraph in view
     Quit,          // ends the program
+    NightReading,  // night reading on or off
     ScrollUp,      // the page scrolled
     ScrollDown,
     PageUp,

@@ -6,8 +6,11 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QIconEngine>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -20,14 +23,108 @@
 namespace fidario
 {
 
+namespace
+{
+
+bool g_nightPictures = false;
+
+QString IconPath(const QString& nameOrPath)
+{
+    return nameOrPath.startsWith(QLatin1Char(':'))
+               ? nameOrPath
+               : QStringLiteral(":/ui/icons/") + nameOrPath + QStringLiteral(".svg");
+}
+
+// Drawn on the header's dark ground in both readings.
+bool KeepsItsColours(const QString& path)
+{
+    return path.endsWith(QLatin1String("/logo.svg")) || path.endsWith(QLatin1String("/sair.svg")) ||
+           path.endsWith(QLatin1String("/desce.svg"));
+}
+
+QByteArray NightColours(QByteArray svg)
+{
+    // Strokes and text in the browns, fills in the parchment tones; the gold of a full star
+    // reads on either ground.
+    static const std::pair<const char*, const char*> kSwaps[] = {
+        {"#8B4513", "#E0BF94"}, {"#663300", "#EAD5B5"}, {"#FFFFFF", "#2A231C"},
+        {"#FFF6E3", "#2A231C"}, {"#FBF4E4", "#2A231C"}, {"#F5E9D0", "#2A231C"},
+        {"#F3E1C0", "#3A3027"}, {"#E9DCC2", "#3A3027"}, {"#fff\"", "#2A231C\""}};
+    for (const auto& [day, night] : kSwaps) {
+        svg.replace(QByteArray(day), QByteArray(night));
+        svg.replace(QByteArray(day).toLower(), QByteArray(night));
+    }
+    return svg;
+}
+
+// Renders a picture of the screens in the reading's colours whenever it is painted, so every
+// icon follows night reading without being set again.
+class ReadingSvgEngine : public QIconEngine
+{
+public:
+    explicit ReadingSvgEngine(QString path) : m_path(std::move(path)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QSvgRenderer r(SvgForReading(m_path));
+        if (mode == QIcon::Disabled)
+            painter->setOpacity(painter->opacity() * 0.4);
+        r.render(painter, rect);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new ReadingSvgEngine(m_path); }
+    QString key() const override { return QStringLiteral("fidario-reading-svg"); }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+void SetNightPictures(bool night)
+{
+    g_nightPictures = night;
+}
+
+bool NightPictures()
+{
+    return g_nightPictures;
+}
+
+QByteArray SvgForReading(const QString& nameOrPath)
+{
+    const QString path = IconPath(nameOrPath);
+    static QHash<QString, QByteArray> day;
+    static QHash<QString, QByteArray> night;
+    auto it = day.find(path);
+    if (it == day.end()) {
+        QFile f(path);
+        it = day.insert(path, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray());
+    }
+    if (!g_nightPictures || KeepsItsColours(path))
+        return *it;
+    auto n = night.find(path);
+    if (n == night.end())
+        n = night.insert(path, NightColours(*it));
+    return *n;
+}
+
 QIcon svgIcon(const QString& name)
 {
-    return QIcon(QStringLiteral(":/ui/icons/") + name + QStringLiteral(".svg"));
+    return QIcon(new ReadingSvgEngine(IconPath(name)));
 }
 
 QPixmap svgPixmap(const QString& name, QSize size)
 {
-    QSvgRenderer r(QStringLiteral(":/ui/icons/") + name + QStringLiteral(".svg"));
+    QSvgRenderer r(SvgForReading(name));
     QPixmap pm(size * 2);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -35,6 +132,42 @@ QPixmap svgPixmap(const QString& name, QSize size)
     p.end();
     pm.setDevicePixelRatio(2.0);
     return pm;
+}
+
+void setSvgPixmap(QLabel* label, const QString& name, QSize size)
+{
+    label->setProperty("svgPicture", name);
+    label->setProperty("svgPictureSize", size);
+    label->setPixmap(svgPixmap(name, size));
+}
+
+void RedrawSvgPictures(QWidget* root)
+{
+    QList<QLabel*> labels = root->findChildren<QLabel*>();
+    if (auto* self = qobject_cast<QLabel*>(root))
+        labels << self;
+    for (QLabel* l : std::as_const(labels)) {
+        const QString name = l->property("svgPicture").toString();
+        if (!name.isEmpty())
+            l->setPixmap(svgPixmap(name, l->property("svgPictureSize").toSize()));
+    }
+    root->update();
+    for (QWidget* w : root->findChildren<QWidget*>())
+        w->update();
+}
+
+QWidget* CentredColumn(QWidget* content, int maxWidth)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    content->setMaximumWidth(maxWidth);
+    // The column takes the width first; the two sides share what it leaves.
+    row->addStretch(0);
+    row->addWidget(content, 1);
+    row->addStretch(0);
+    return box;
 }
 
 QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
@@ -170,7 +303,7 @@ AppHeader BuildAppHeader()
 
     header.logo = new QLabel;
     header.logo->setObjectName(QStringLiteral("Img_Logo"));
-    header.logo->setPixmap(svgPixmap(QStringLiteral("logo"), QSize(46, 46)));
+    setSvgPixmap(header.logo, QStringLiteral("logo"), QSize(46, 46));
     h->addWidget(header.logo);
 
     // Wraps to a second line, and then draws smaller, rather than leave the header.
@@ -280,7 +413,7 @@ SvgPicture::SvgPicture(QString file, QSize size) : m_file(std::move(file)), m_si
 
 void SvgPicture::paintEvent(QPaintEvent*)
 {
-    QSvgRenderer r(m_file);
+    QSvgRenderer r(SvgForReading(m_file));
     QPainter p(this);
     r.render(&p,
              QRectF(QPointF((width() - m_size.width()) / 2.0, (height() - m_size.height()) / 2.0),

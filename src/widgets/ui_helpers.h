@@ -25,10 +25,27 @@ class HtmlView;
 
 // Small pieces every screen is built from.
 
-// A picture of the screens' own (resources/icons/NAME.svg).
+// A picture of the screens' own (resources/icons/NAME.svg), drawn in the colours of the
+// current reading (light strokes at night) each time it is painted.
 QIcon svgIcon(const QString& name);
 // The same picture drawn at `size` for a sharp label on high-density screens.
 QPixmap svgPixmap(const QString& name, QSize size);
+// Shows the picture in `label`, drawn again by RedrawSvgPictures when the reading changes.
+void setSvgPixmap(QLabel* label, const QString& name, QSize size);
+
+// Night reading for the widgets' pictures: brown strokes drawn light, light fills dark. The
+// header's pictures, light on its dark ground either way, stay as they are.
+void SetNightPictures(bool night);
+bool NightPictures();
+// The SVG text of resources/icons/NAME.svg (or of a full resource path) as drawn now.
+QByteArray SvgForReading(const QString& nameOrPath);
+// Draws again the pictures set by setSvgPixmap in `root` and under it, and repaints the rest.
+void RedrawSvgPictures(QWidget* root);
+
+// `content` centred in a box no wider than `maxWidth`, so forms and lists keep a sensible
+// width on a wide window; a narrow one gives it its whole width, as before.
+QWidget* CentredColumn(QWidget* content, int maxWidth = 720);
+inline constexpr int kMaxFormWidth = 720;
 // A flat button showing an icon; screen readers name it by its tooltip.
 QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
                         int size = 34);

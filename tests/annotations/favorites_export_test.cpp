@@ -2,6 +2,7 @@
 #include "annotations/feature_switches.h"
 #include "core/connections.h"
 #include "core/shared_state.h"
+#include "pages/reader_look.h"
 #include "support/book_connections.h"
 #include "support/export_tool.h"
 #include "support/temp_book.h"
@@ -100,7 +101,7 @@ TEST(FavoritesExport, PrintsThePageAsTheProgramBuildsIt)
         EXPECT_EQ(r.exitCode, 0) << what << ": " << r.err.toStdString();
         const QString expected =
             db.page(QLatin1String(c.mode), QString::fromUtf8(c.text), c.byNumber, c.filterAt);
-        EXPECT_EQ(r.out, expected) << what;
+        EXPECT_EQ(r.out, WithReaderLook(expected, false)) << what;
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.expect))) << what;
     }
     // The filters select: by subject, by number.

@@ -42,6 +42,7 @@ Preferences Everything()
     p.textSizeSteps = -5;
     p.highlight = false;
     p.contextual = false;
+    p.nightReading = false; // chosen, and off: not the same as never chosen
     p.windowGeometry = QRect(-1200, 35, 640, 700);
     p.maximized = true;
     p.indexKind = QStringLiteral("L");
@@ -58,7 +59,9 @@ TEST_F(PreferencesTest, WhatIsWrittenReadsBackAndReplacesTheFile)
 
     // Written over a damaged file, with an entry of another kind in it: both go.
     writeFile("\x01\xff[[ not ini\n[window]\ncolour=blue\n");
-    for (const Preferences& p : {Everything(), Preferences()}) {
+    Preferences nightOn;
+    nightOn.nightReading = true;
+    for (const Preferences& p : {Everything(), nightOn, Preferences()}) {
         {
             QSettings file(path(), QSettings::IniFormat);
             ASSERT_TRUE(WritePreferences(file, p));
@@ -71,6 +74,8 @@ TEST_F(PreferencesTest, WhatIsWrittenReadsBackAndReplacesTheFile)
     const QByteArray text = f.readAll();
     EXPECT_FALSE(text.contains("colour"));
     EXPECT_TRUE(text.contains("size_steps=0"));
+    // Night reading never chosen is written as no choice, so the desktop's scheme still decides.
+    EXPECT_FALSE(text.contains("night")) << text.toStdString();
 }
 
 TEST_F(PreferencesTest, ABadValueGetsItsDefaultAndIsTold)
@@ -97,6 +102,8 @@ TEST_F(PreferencesTest, ABadValueGetsItsDefaultAndIsTold)
         {"a variant", "[search]\ncontextual=@Variant(\\0\\0\\0\\x1\\x1)\n",
          QStringLiteral("search/contextual"), keep},
         {"yes for true", "[search]\ncontextual=yes\n", QStringLiteral("search/contextual"), keep},
+        {"night as a number", "[look]\nnight=1\n", QStringLiteral("look/night"), keep},
+        {"night as a list", "[look]\nnight=true, true\n", QStringLiteral("look/night"), keep},
         {"a rectangle for a width", "[window]\nx=10\ny=10\nwidth=@Rect(0 0 500 500)\nheight=500\n",
          QStringLiteral("window/width"), keep},
         {"no height", "[window]\nx=10\ny=10\nwidth=500\n", QStringLiteral("window/x"), keep},

@@ -360,3 +360,33 @@ TEST_F(ContactScreenTest, AProgramWithoutMailSaysSoAndSendsNothing)
     EXPECT_EQ(boxes, QStringList{kNotConfigured});
     EXPECT_TRUE(peer.Received().isEmpty());
 }
+
+// On a wide screen the fields keep a form's width, centred; on a window of the design's width
+// they take the whole width, as before.
+TEST_F(ContactScreenTest, TheFieldsKeepAFormsWidthOnAWideScreen)
+{
+    WhileOpen([&](TFrmContato& s) {
+        struct Size {
+            int width;
+            bool wide;
+        };
+        for (const Size& size : {Size{1280, true}, Size{400, false}}) {
+            s.setWindowState(Qt::WindowNoState);
+            s.resize(size.width, 800);
+            ASSERT_TRUE(WaitFor([&] { return s.width() == size.width; }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget* field :
+                 {static_cast<QWidget*>(s.edt_nome), static_cast<QWidget*>(s.memo_msg)}) {
+                const QRect at(field->mapTo(&s, QPoint(0, 0)), field->size());
+                SCOPED_TRACE(size.width);
+                if (size.wide) {
+                    EXPECT_LE(at.width(), kMaxFormWidth);
+                    EXPECT_GT(at.width(), kMaxFormWidth - 60);
+                    EXPECT_NEAR(at.left(), s.width() - at.right() - 1, 24) << "centred";
+                } else {
+                    EXPECT_GT(at.width(), size.width - 60) << "the whole width";
+                }
+            }
+        }
+    });
+}

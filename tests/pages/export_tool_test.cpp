@@ -4,6 +4,7 @@
 #include "pages/index_pages.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
+#include "pages/reader_look.h"
 #include "support/book_connections.h"
 #include "support/export_tool.h"
 #include "support/fakes.h"
@@ -24,6 +25,12 @@ using fidario::test::RecordingNotices;
 using fidario::test::TempBook;
 using fidario::test::ToolRun;
 
+// A page as the view shows it by day: the builder's page with the look every shown page gets.
+QString ByDay(const QString& page)
+{
+    return WithReaderLook(page, false);
+}
+
 TEST(ExportTool, PrintsIndexPagesAsLoaded)
 {
     BookConnections db;
@@ -34,12 +41,12 @@ TEST(ExportTool, PrintsIndexPagesAsLoaded)
 
     const ToolRun g = exportTool(book.workDir(), {QStringLiteral("index"), QStringLiteral("G")});
     EXPECT_EQ(g.exitCode, 0) << g.err.toStdString();
-    EXPECT_EQ(g.out, ApplyTextSize(general, QStringLiteral("1")));
+    EXPECT_EQ(g.out, ByDay(ApplyTextSize(general, QStringLiteral("1"))));
 
     const ToolRun i = exportTool(book.workDir(), {QStringLiteral("--size"), QStringLiteral("1.3"),
                                                   QStringLiteral("index"), QStringLiteral("I")});
     EXPECT_EQ(i.exitCode, 0) << i.err.toStdString();
-    EXPECT_EQ(i.out, ApplyTextSize(brief, QStringLiteral("1.3")));
+    EXPECT_EQ(i.out, ByDay(ApplyTextSize(brief, QStringLiteral("1.3"))));
     EXPECT_TRUE(i.out.contains(QStringLiteral("font-size: 1.3em; text-align: justify;")));
 }
 
@@ -94,6 +101,7 @@ TEST(ExportTool, HelpSizesAndOptions)
     const ToolRun help = exportTool(book.workDir(), {QStringLiteral("--help")});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(QStringLiteral("Uso: fidario-export")));
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--night")));
     EXPECT_TRUE(help.err.isEmpty());
 
     struct SizeCase {
@@ -169,13 +177,13 @@ TEST(ExportTool, PrintsContentAndNotePages)
         const ToolRun g =
             exportTool(book.workDir(), {QStringLiteral("page"), QLatin1String(kind), key});
         EXPECT_EQ(g.exitCode, 0) << g.err.toStdString();
-        EXPECT_EQ(g.out, content);
+        EXPECT_EQ(g.out, ByDay(content));
     }
     const ToolRun n = exportTool(book.workDir(), {QStringLiteral("note"), QStringLiteral("0000"),
                                                   QStringLiteral("0000"), QStringLiteral("0000"),
                                                   QStringLiteral("001")});
     EXPECT_EQ(n.exitCode, 0) << n.err.toStdString();
-    EXPECT_EQ(n.out, note);
+    EXPECT_EQ(n.out, ByDay(note));
     EXPECT_TRUE(n.out.contains(QStringLiteral("Cf. Jo 17, 3.")));
 
     // Without the book the page is empty and the status says so.
@@ -184,6 +192,50 @@ TEST(ExportTool, PrintsContentAndNotePages)
         exportTool(empty.workDir(), {QStringLiteral("page"), QStringLiteral("G"), key});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_TRUE(none.out.isEmpty());
+}
+
+// --night prints a page as night reading shows it, whatever the command; without it the page
+// is the day's. Both are in Portuguese, and the backup script is the same bytes either way.
+TEST(ExportTool, PrintsPagesInNightReadingOnlyWhenAsked)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    auto& [book, state, notices, clock, cnx] = db;
+    const QString brief = ApplyTextSize(Indice(state), QStringLiteral("1.3"));
+    const QString key = QStringLiteral("0000100001000030000000000000000000000000");
+    struct Case {
+        QStringList args;
+        bool night;
+    };
+    const Case cases[] = {
+        {{"--night", "--size", "1.3", "index", "I"}, true},
+        {{"--size", "1.3", "index", "I"}, false},
+        {{"--night", "page", "G", key}, true},
+        {{"page", "G", key}, false},
+        {{"--night", "search", "Deus"}, true},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.args.join(u' ').toStdString();
+        const ToolRun r = exportTool(book.workDir(), c.args);
+        EXPECT_EQ(r.exitCode, 0) << what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.night
+                                         ? QStringLiteral("<html lang=\"pt\" class=\"noturno\">")
+                                         : QStringLiteral("<html lang=\"pt\">")))
+            << what << ": " << r.out.left(60).toStdString();
+        // The look's style once, in the head, before the page's own styles.
+        EXPECT_EQ(r.out.count(ReaderLookStyle()), 1) << what;
+        EXPECT_LT(r.out.indexOf(ReaderLookStyle()), r.out.indexOf(QLatin1String("</head>")))
+            << what;
+        EXPECT_TRUE(ReaderLookStyle().contains(QLatin1String("html.noturno body")));
+    }
+    EXPECT_EQ(exportTool(book.workDir(), cases[0].args).out, WithReaderLook(brief, true));
+
+    const ToolRun day = exportTool(book.workDir(), {QStringLiteral("backup")});
+    const ToolRun night =
+        exportTool(book.workDir(), {QStringLiteral("--night"), QStringLiteral("backup")});
+    EXPECT_EQ(night.exitCode, 0);
+    EXPECT_FALSE(day.out.isEmpty());
+    EXPECT_EQ(night.out, day.out);
 }
 
 TEST(ExportTool, ContentAndNoteArgumentsAreChecked)
@@ -260,7 +312,7 @@ TEST(ExportTool, PrintsReadingsWithTheirMarkers)
             exportTool(book.workDir(), {QStringLiteral("page"), QString::fromLatin1(c.kind), key,
                                         QString::fromLatin1(c.option), n});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_EQ(r.out, expected) << c.option;
+        EXPECT_EQ(r.out, ByDay(expected)) << c.option;
     }
 
     for (const QStringList& tail :
@@ -314,7 +366,7 @@ TEST(ExportTool, PrintsAnalyticAndLiturgicalIndexes)
         const ToolRun r = exportTool(book.workDir(), c.args);
         EXPECT_EQ(r.exitCode, 0) << c.args.join(QLatin1Char(' ')).toStdString() << "\n"
                                  << r.err.toStdString();
-        EXPECT_EQ(r.out, ApplyTextSize(c.page, QStringLiteral("1")))
+        EXPECT_EQ(r.out, ByDay(ApplyTextSize(c.page, QStringLiteral("1"))))
             << c.args.join(QLatin1Char(' ')).toStdString();
     }
 }

@@ -2,6 +2,7 @@
 #include "core/connections.h"
 #include "core/shared_state.h"
 #include "pages/page_frame.h"
+#include "pages/reader_look.h"
 #include "search/search.h"
 #include "support/book_connections.h"
 #include "support/export_tool.h"
@@ -55,7 +56,7 @@ TEST(SearchExport, PrintsThePageThatPesquisaBuilds)
         const ToolRun r = exportTool(db.book.workDir(), QStringList{"search"} + c.args);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         const QString page = built(db, c.text, c.contextual, c.highlight, c.number);
-        EXPECT_EQ(r.out, page);
+        EXPECT_EQ(r.out, WithReaderLook(page, false));
         EXPECT_TRUE(r.out.contains(QStringLiteral("(Resultados encontrados: %1)").arg(c.found)));
         EXPECT_EQ(r.out.contains(QStringLiteral("<strong style=\"background: yellow;\">")),
                   c.highlight && c.found > 0);
@@ -77,7 +78,7 @@ TEST(SearchExport, SwitchesComeFromTheConfigurationRow)
     EXPECT_EQ(off.exitCode, 0);
     EXPECT_FALSE(off.out.contains(QStringLiteral(".imt\"")));
     EXPECT_FALSE(off.out.contains(QStringLiteral(".ifa\"")));
-    EXPECT_EQ(off.out, built(db, QStringLiteral("Deus"), true, true, false));
+    EXPECT_EQ(off.out, WithReaderLook(built(db, QStringLiteral("Deus"), true, true, false), false));
 }
 
 TEST(SearchExport, WrongArgumentsExitWithTwo)

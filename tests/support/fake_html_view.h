@@ -29,6 +29,12 @@ public:
     void setEnabled(bool on) override { enabled = on; }
     bool isEnabled() const override { return enabled; }
     void setVisible(bool on) override { visible = on; }
+    void setNightReading(bool on) override
+    {
+        night = on;
+        nightCalls << on;
+    }
+    bool nightReading() const override { return night; }
 
     // The engine's part.
     void followLink(const QString& linkAddress);
@@ -43,7 +49,9 @@ public:
     int stops = 0;
     bool enabled = true;
     bool visible = true;
-    QString address; // what currentAddress reports; a followed link sets it
+    bool night = false;
+    QList<bool> nightCalls; // every setNightReading, in order
+    QString address;        // what currentAddress reports; a followed link sets it
 
     // The result of an evaluated script.
     std::function<QVariant(const QString& script)> answer;
