@@ -1734,6 +1734,17 @@ TEST_F(DetailScreenTest, AReturnGuardDropsOnlyTheClosingClickAndCarriesOutWhatCa
                   content->followLink(QStringLiteral("http://2.ifv/"));
                   EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 1);
                   EXPECT_EQ(content->scripts.last(), QStringLiteral("ajt_img_fav(\"2\")"));
+
+                  // While the index's guard is up, a link on this screen is no closing click
+                  // of the index's: it waits, and is carried out when the guard lifts.
+                  w->st.v_Volta_Pra_Princ = QStringLiteral("PEND");
+                  content->followLink(QStringLiteral("http://3.ifv/"));
+                  EXPECT_EQ(w->Navigator().HeldCount(), 1);
+                  EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 0);
+                  w->Navigator().Tmr_Volta_Pra_DetalheTimer();
+                  EXPECT_EQ(w->Navigator().HeldCount(), 0);
+                  EXPECT_TRUE(WaitFor(
+                      [&] { return Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3) == 1; }, 2000));
               });
 }
 
