@@ -141,6 +141,7 @@ void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
         close->setText(QStringLiteral("×"));
         close->setToolTip(QStringLiteral("Fechar aviso"));
         close->setAccessibleName(QStringLiteral("Fechar aviso"));
+        close->setAccessibleDescription(QStringLiteral("Fecha este aviso"));
         close->setCursor(Qt::PointingHandCursor);
         row->addWidget(close, 0, Qt::AlignTop);
         connect(close, &QToolButton::clicked, this, [this, box] {

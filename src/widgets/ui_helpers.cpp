@@ -37,7 +37,7 @@ QPixmap svgPixmap(const QString& name, QSize size)
 }
 
 QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
-                        int size)
+                        const QString& description, int size)
 {
     auto* b = new QToolButton;
     b->setObjectName(objectName);
@@ -45,6 +45,10 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
     b->setIconSize(QSize(size, size));
     b->setToolTip(tip);
     b->setAccessibleName(tip);
+    b->setAccessibleDescription(description);
+    // Tab reaches it; a click does not take the focus, so clearing the search leaves the
+    // typing where it was.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     return b;
@@ -76,7 +80,9 @@ QToolButton* backButton()
     b->setIconSize(QSize(22, 22));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setAccessibleName(text);
+    b->setAccessibleDescription(QStringLiteral("Fecha esta janela e volta à anterior"));
     b->setToolTip(text);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     setFontSize(b, 16);
     return b;
@@ -115,7 +121,8 @@ QCheckBox* switchToggle(const QString& objectName, const QString& spoken)
     return s;
 }
 
-void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
+void SetLook(QWidget* w, const char* look, const QString& collapsedTip,
+             const QString& collapsedDescription)
 {
     w->setProperty("look", QString::fromLatin1(look));
     if (auto* b = qobject_cast<QToolButton*>(w);
@@ -125,6 +132,8 @@ void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
         b->setIcon(svgIcon(down ? QStringLiteral("desce") : QStringLiteral("sair")));
         b->setToolTip(tip);
         b->setAccessibleName(tip);
+        b->setAccessibleDescription(down ? collapsedDescription
+                                         : QStringLiteral("Fecha o programa"));
     }
     // Rules such as the tab caption's colour depend on the look of an ancestor.
     QList<QWidget*> restyled = w->findChildren<QWidget*>();
@@ -170,8 +179,8 @@ AppHeader BuildAppHeader()
     setFontSize(header.title, 21);
     h->addWidget(header.title, 1);
 
-    header.exit =
-        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
+    header.exit = iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"),
+                             QStringLiteral("Sair"), QStringLiteral("Fecha o programa"), 36);
     SetLook(header.exit, "btn_sair");
     h->addWidget(header.exit);
     return header;

@@ -29,9 +29,10 @@ class HtmlView;
 QIcon svgIcon(const QString& name);
 // The same picture drawn at `size` for a sharp label on high-density screens.
 QPixmap svgPixmap(const QString& name, QSize size);
-// A flat button showing an icon; screen readers name it by its tooltip.
+// A flat button showing an icon; screen readers name it by its tooltip and tell what it does by
+// `description`, a short sentence ("Abre a pesquisa no livro"). Tab reaches it.
 QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
-                        int size = 34);
+                        const QString& description, int size = 34);
 // Text sizes are in device-independent pixels, as the design gives them ("size 21"); one step
 // of the text size is one unit. Sized labels (FitLabel) keep the size as their nominal one.
 void setFontSize(QWidget* w, int size);
@@ -39,9 +40,12 @@ int fontSize(const QWidget* w);
 // One step of the text size for each of `widgets`: `step` units, never under `minimum`.
 void StepFontSizes(const QList<QWidget*>& widgets, int step, int minimum = 1);
 // Gives `w` a look of the style sheet ("btn_sair", "btn_desce", "cab_claro", …). An exit button
-// ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
+// ("Btn_Sair") also changes its picture, name and description: "Sair", or `collapsedTip` and
+// `collapsedDescription` when collapsed.
 void SetLook(QWidget* w, const char* look,
-             const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
+             const QString& collapsedTip = QStringLiteral("Mostrar os índices"),
+             const QString& collapsedDescription =
+                 QStringLiteral("Mostra de novo os índices e os botões escondidos"));
 
 // Makes `screen` one of the program's screens: its name, the caption "Fidario", a dialog
 // window that can be maximised, the main window's style sheet, and the parchment background
