@@ -208,6 +208,26 @@ QList<QWidget*> DetailOverlay::SizedControls() const
     return {Lbl_Tit_Inclui_Fav, Lbl_Tit_Lst_Ass};
 }
 
+bool DetailOverlay::focusNextPrevChild(bool next)
+{
+    QWidget* from = window()->focusWidget();
+    if (!isVisible() || !from || !isAncestorOf(from))
+        return QWidget::focusNextPrevChild(next);
+    // Round the window's focus chain from the control that has the focus, to the next one of
+    // the overlay that Tab would take.
+    QWidget* w = from;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == from)
+            return true;
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+}
+
 void DetailOverlay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
