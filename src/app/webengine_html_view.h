@@ -53,14 +53,21 @@ public:
     void setEnabled(bool enabled) override;
     bool isEnabled() const override;
     void setVisible(bool visible) override;
+    void setSpokenName(const QString& name) override;
 
     // Runs a script in the page and hands its result to done, later. Screens never read
     // results; tests use this to look into the page.
     void evaluateScript(const QString& script, std::function<void(const QVariant&)> done);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Page;
     class LinkCatcher;
+
+    // Names the widget the engine draws the page in, which takes the view's focus.
+    void nameFocusProxy();
 
     void reportLink(const QUrl& url);
     bool isPendingPage(const QUrl& url) const;
@@ -81,6 +88,7 @@ private:
     // A long page comes in parts (pages/page_parts.h): the scripts that append the parts
     // after the first, run once it has loaded.
     QStringList m_rest;
+    QString m_spokenName;
 };
 
 // Keeps one view made ahead of need, its engine page already set up by a blank page, and

@@ -35,6 +35,9 @@ public:
     virtual void setEnabled(bool enabled) = 0;
     virtual bool isEnabled() const = 0;
     virtual void setVisible(bool visible) = 0;
+    // What screen readers call the page ("Texto", "Nota"): the name of the widget and of
+    // whatever inside it takes the keyboard focus. Views without a widget ignore it.
+    virtual void setSpokenName(const QString& name) = 0;
 
 Q_SIGNALS:
     // A link the user followed, in the form the engine reports it. Delivered queued, outside

@@ -191,10 +191,9 @@ void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QStri
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     view.setObjectName(name);
+    view.setSpokenName(spoken);
     if (QWidget* w = view.widget()) {
         w->setObjectName(name);
-        if (!spoken.isEmpty())
-            w->setAccessibleName(spoken);
         layout->addWidget(w);
     }
 }

@@ -76,9 +76,8 @@ struct AppHeader {
 AppHeader BuildAppHeader();
 
 // Lays the widget of `view` (made with `box` as its parent) out in `box`, edge to edge, and
-// names both by `name`; `spoken` is what screen readers call the page (none: no name).
-void PutViewInBox(HtmlView& view, QWidget* box, const QString& name,
-                  const QString& spoken = QString());
+// names both by `name`; `spoken` is what screen readers call the page.
+void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QString& spoken);
 
 // A panel that slides open to its height (over 0.4 s, by its maximum height) and closed to
 // none, and is hidden once closed.

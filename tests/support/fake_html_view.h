@@ -25,6 +25,7 @@ public:
     void setEnabled(bool on) override { enabled = on; }
     bool isEnabled() const override { return enabled; }
     void setVisible(bool on) override { visible = on; }
+    void setSpokenName(const QString& name) override { spokenName = name; }
 
     // The engine's part.
     void followLink(const QString& linkAddress);
@@ -40,6 +41,7 @@ public:
     bool enabled = true;
     bool visible = true;
     QString address; // what currentAddress reports; a followed link sets it
+    QString spokenName;
 
     // Run inside loadHtml and stop, before they are recorded; a test may throw from them.
     std::function<void()> onLoad;
