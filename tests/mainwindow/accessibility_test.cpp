@@ -10,6 +10,7 @@
 #include "online/UFrmContato.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/detail_overlay.h"
+#include "support/accessibility_walk.h"
 #include "support/fake_html_view.h"
 #include "support/fakes.h"
 #include "support/screen_window.h"
@@ -35,11 +36,19 @@
 #include <functional>
 
 using namespace fidario;
+using fidario::test::Decoration;
 using fidario::test::ExecSql;
 using fidario::test::FakeClock;
 using fidario::test::FakeHtmlView;
+using fidario::test::InSight;
+using fidario::test::Named;
+using fidario::test::Names;
 using fidario::test::RecordingNotifier;
+using fidario::test::TabReaches;
+using fidario::test::TabStops;
 using fidario::test::TempBook;
+using fidario::test::TopToBottomLeftToRight;
+using fidario::test::Unspoken;
 using fidario::test::WaitFor;
 
 namespace
@@ -53,113 +62,6 @@ const QString kPrologueLink =
 const QString kNoteLink = QStringLiteral("http://00000000000000100002.vnt/");
 // The star of paragraph 3: the subject list of a paragraph that is no favorite yet.
 const QString kStarLink = QStringLiteral("http://3.ifa/");
-
-// A widget as a failure names it: its class, its name, and the nearest named parent.
-QString Named(const QWidget* w)
-{
-    QString out = QString::fromLatin1(w->metaObject()->className());
-    if (!w->objectName().isEmpty())
-        out += QLatin1Char(' ') + w->objectName();
-    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-        if (!p->objectName().isEmpty())
-            return out + QStringLiteral(" (em ") + p->objectName() + QLatin1Char(')');
-    return out;
-}
-
-std::string Names(const QList<QWidget*>& widgets)
-{
-    QStringList out;
-    for (const QWidget* w : widgets)
-        out << Named(w);
-    return out.join(QStringLiteral(", ")).toStdString();
-}
-
-bool TabReaches(const QWidget* w)
-{
-    return (w->focusPolicy() & Qt::TabFocus) != 0;
-}
-
-// Pictures, captions, lines and plain panels: they only show something.
-bool Decoration(const QWidget* w)
-{
-    return qobject_cast<const QLabel*>(w) || w->metaObject() == &QFrame::staticMetaObject ||
-           w->metaObject() == &QWidget::staticMetaObject;
-}
-
-// What a screen reader or the keyboard would miss on `window`, hidden and disabled controls
-// included, since they show and come on later: a control Tab reaches without a name, an icon
-// button without a sentence of what it does, a decoration that takes the focus.
-QStringList Unspoken(QWidget& window)
-{
-    QStringList faults;
-    for (QWidget* w : window.findChildren<QWidget*>()) {
-        // Other screens and the lists of combo boxes are windows of their own.
-        if (w->window() != &window)
-            continue;
-        if (Decoration(w)) {
-            if (w->focusPolicy() != Qt::NoFocus)
-                faults << QStringLiteral("decoração que toma o foco: ") + Named(w);
-            continue;
-        }
-        if (TabReaches(w) && w->accessibleName().trimmed().isEmpty())
-            faults << QStringLiteral("sem nome: ") + Named(w);
-        if (auto* b = qobject_cast<QToolButton*>(w); b && !b->icon().isNull() &&
-                                                     b->text().isEmpty() &&
-                                                     b->accessibleDescription().trimmed().isEmpty())
-            faults << QStringLiteral("sem descrição: ") + Named(w);
-    }
-    return faults;
-}
-
-// Whether the reader sees `w` on `window` now: shown, and not under another widget (the overlay
-// over a page, the shade over a list).
-bool InSight(QWidget& window, QWidget* w)
-{
-    if (!w->isVisible() || w->width() <= 0 || w->height() <= 0)
-        return false;
-    QWidget* at = window.childAt(w->mapTo(&window, w->rect().center()));
-    return at == w || w->isAncestorOf(at);
-}
-
-// The controls Tab stops at on `window` as it shows now, in the order of the focus chain.
-QList<QWidget*> TabStops(QWidget& window)
-{
-    QList<QWidget*> stops;
-    QWidget* w = &window;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = w->nextInFocusChain();
-        if (w == &window)
-            break;
-        if (w->window() == &window && w->isEnabled() && TabReaches(w) && !w->focusProxy() &&
-            InSight(window, w))
-            stops << w;
-    }
-    return stops;
-}
-
-QPoint Centre(const QWidget* w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
-
-// Row by row from the top, and from the left within a row; the controls of one row may sit a
-// few pixels higher or lower.
-::testing::AssertionResult TopToBottomLeftToRight(const QList<QWidget*>& stops)
-{
-    constexpr int kRowSlack = 6;
-    for (qsizetype i = 1; i < stops.size(); ++i) {
-        const QPoint a = Centre(stops.at(i - 1));
-        const QPoint b = Centre(stops.at(i));
-        const bool sameRow = std::abs(a.y() - b.y()) <= kRowSlack;
-        if (sameRow ? b.x() > a.x() : b.y() > a.y())
-            continue;
-        return ::testing::AssertionFailure()
-               << Named(stops.at(i)).toStdString() << " at (" << b.x() << ", " << b.y()
-               << ") comes after " << Named(stops.at(i - 1)).toStdString() << " at (" << a.x()
-               << ", " << a.y() << "); Tab goes " << Names(stops);
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // No slide or fade of `window` is still running.
 bool Settled(QWidget& window)
@@ -453,6 +355,15 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndEveryIconButtonSaysWhatItDoes)
         SCOPED_TRACE(c.name);
         int controls = 0;
         EXPECT_TRUE(c.show(*this, [&](QWidget& window) {
+            // The fake page views have no widget for the walk: their names are asked of them.
+            QList<HtmlView*> views;
+            if (auto* main = qobject_cast<TFrmPrincipal*>(&window))
+                views << main->WB_Indice;
+            if (auto* reading = qobject_cast<TFrmDetalhe*>(&window))
+                views << reading->WB_Cons << reading->WB_Nota;
+            for (HtmlView* view : views)
+                EXPECT_FALSE(fake(view)->spokenName.trimmed().isEmpty())
+                    << "page view " << view->objectName().toStdString();
             const QStringList faults = Unspoken(window);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n")).toStdString();
             for (QWidget* x : window.findChildren<QWidget*>())
