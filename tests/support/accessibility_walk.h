@@ -3,6 +3,8 @@
 // Walks a window as a screen reader and the keyboard meet it: the names and descriptions of
 // its controls, and the controls Tab stops at, in order.
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QFrame>
 #include <QLabel>
 #include <QList>
@@ -53,9 +55,12 @@ inline bool Decoration(const QWidget* w)
 
 // What a screen reader or the keyboard would miss on `window`, hidden and disabled controls
 // included, since they show and come on later: a control Tab reaches without a name, an icon
-// button without a sentence of what it does, a decoration that takes the focus.
+// button without a sentence of what it does, a button Tab never reaches, a decoration that
+// takes the focus.
 inline QStringList Unspoken(QWidget& window)
 {
+    // The picture in the overlay's title is a button only in its make: nothing to press.
+    static const QStringList pictures{QStringLiteral("Btn_Img")};
     QStringList faults;
     for (QWidget* w : window.findChildren<QWidget*>()) {
         // Other screens and the lists of combo boxes are windows of their own.
@@ -68,6 +73,11 @@ inline QStringList Unspoken(QWidget& window)
         }
         if (TabReaches(w) && w->accessibleName().trimmed().isEmpty())
             faults << QStringLiteral("sem nome: ") + Named(w);
+        // The corner button of a table belongs to the table, which Tab reaches.
+        if (qobject_cast<QAbstractButton*>(w) && !TabReaches(w) &&
+            !pictures.contains(w->objectName()) &&
+            !qobject_cast<QAbstractItemView*>(w->parentWidget()))
+            faults << QStringLiteral("botão fora do alcance do Tab: ") + Named(w);
         if (auto* b = qobject_cast<QToolButton*>(w); b && !b->icon().isNull() &&
                                                      b->text().isEmpty() &&
                                                      b->accessibleDescription().trimmed().isEmpty())
