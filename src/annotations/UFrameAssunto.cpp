@@ -43,9 +43,11 @@ TFrameAssunto::TFrameAssunto(ScreenHost& host, QWidget* parent) : QFrame(parent)
     grid->addWidget(Lbl_Descricao, 0, 0);
     grid->setColumnStretch(0, 1);
     Image1 = iconButton(QStringLiteral("Image1"), QStringLiteral("check_vazio"),
-                        QStringLiteral("Incluir o assunto"), 40);
+                        QStringLiteral("Incluir o assunto"),
+                        QStringLiteral("Liga este assunto ao número"), 40);
     Image2 = iconButton(QStringLiteral("Image2"), QStringLiteral("check_cheio"),
-                        QStringLiteral("Retirar o assunto"), 40);
+                        QStringLiteral("Retirar o assunto"),
+                        QStringLiteral("Retira este assunto do número"), 40);
     for (QToolButton* b : {Image1, Image2})
         b->setFixedSize(50, 44);
     grid->addWidget(Image1, 0, 1);

@@ -139,8 +139,9 @@ QWidget* TFrmAssuntoFav::BuildTitleBar()
     Lbl_Tit_Assunto->setAlignment(Qt::AlignCenter);
     setFontSize(Lbl_Tit_Assunto, 18);
     m_step1 << Lbl_Tit_Assunto;
-    Btn_Menu = iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"),
-                          QStringLiteral("Opções"), 30);
+    Btn_Menu =
+        iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"), QStringLiteral("Opções"),
+                   QStringLiteral("Abre ou fecha a opção do tamanho da letra"), 30);
     connect(Btn_Menu, &QToolButton::clicked, this, [this] {
         guarded(QStringLiteral("Erro (Menu): "), [this] { m_menu.Slide(!MenuShown()); });
     });

@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <QBuffer>
+#include <QEvent>
 #include <QHash>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -246,6 +247,9 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
     // and the parchment colour behind them so a load never flashes white.
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
     m_page->setBackgroundColor(PageGround(m_night));
+    // The engine draws the page in a widget of its own, made (and made again) as pages come
+    // in; that widget is what takes the focus, so it gets the view's spoken name.
+    m_view->installEventFilter(this);
 
     connect(m_page, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) {
@@ -347,6 +351,30 @@ WebEngineHtmlView::~WebEngineHtmlView()
 QWidget* WebEngineHtmlView::widget()
 {
     return m_view;
+}
+
+void WebEngineHtmlView::setSpokenName(const QString& name)
+{
+    m_spokenName = name;
+    if (m_view)
+        m_view->setAccessibleName(name);
+    nameFocusProxy();
+}
+
+void WebEngineHtmlView::nameFocusProxy()
+{
+    if (!m_view || m_spokenName.isEmpty())
+        return;
+    if (QWidget* proxy = m_view->focusProxy())
+        proxy->setAccessibleName(m_spokenName);
+}
+
+bool WebEngineHtmlView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Once polished the new widget is whole and set as the view's focus proxy.
+    if (watched == m_view && event->type() == QEvent::ChildPolished)
+        nameFocusProxy();
+    return HtmlView::eventFilter(watched, event);
 }
 
 void WebEngineHtmlView::loadHtml(const QString& html)

@@ -55,13 +55,20 @@ public:
     void setVisible(bool visible) override;
     void setNightReading(bool night) override;
     bool nightReading() const override { return m_night; }
+    void setSpokenName(const QString& name) override;
 
     void evaluateScript(const QString& script,
                         std::function<void(const QVariant&)> done) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class Page;
     class LinkCatcher;
+
+    // Names the widget the engine draws the page in, which takes the view's focus.
+    void nameFocusProxy();
 
     void reportLink(const QUrl& url);
     bool isPendingPage(const QUrl& url) const;
@@ -84,6 +91,7 @@ private:
     QStringList m_rest;
     bool m_night = false;     // what pages are given from now on
     bool m_pageNight = false; // what the page last handed to loadHtml was given
+    QString m_spokenName;
 };
 
 // Keeps one view made ahead of need, its engine page already set up by a blank page, and

@@ -44,6 +44,9 @@ public:
     // page loaded from now on carries it from the start.
     virtual void setNightReading(bool night) = 0;
     virtual bool nightReading() const = 0;
+    // What screen readers call the page ("Texto", "Nota"): the name of the widget and of
+    // whatever inside it takes the keyboard focus. Views without a widget ignore it.
+    virtual void setSpokenName(const QString& name) = 0;
 
 Q_SIGNALS:
     // A link the user followed, in the form the engine reports it. Delivered queued, outside

@@ -232,7 +232,7 @@ void TFrmPrincipal::BuildControls()
     Pnl_WB->setObjectName(QStringLiteral("Pnl_WB"));
     m_indexView = m_deps.viewFactory(Pnl_WB);
     WB_Indice = m_indexView.get();
-    PutViewInBox(*WB_Indice, Pnl_WB, QStringLiteral("WB_Indice"));
+    PutViewInBox(*WB_Indice, Pnl_WB, QStringLiteral("WB_Indice"), QStringLiteral("Índice"));
     main->addWidget(Pnl_WB, 1);
     // Takes the room of the index view while the side menu hides it, so the header stays put.
     main->addStretch(0);

@@ -191,6 +191,7 @@ QWidget* IndexPane::BuildFilterPanel()
     QObject::connect(m_w.Cmb_Filtro_Letra, &QComboBox::activated, &m_w, apply);
     // Screen readers name the filter by its label.
     m_w.Lbl_Filtro->setBuddy(m_w.Cmb_Filtro_Letra);
+    NameFilterByLabel();
     h->addWidget(m_w.Lbl_Filtro, 1);
     h->addWidget(m_w.Cmb_Filtro_Letra, 1);
     v->addWidget(m_w.Pnl_Filtro_Letra);
@@ -199,6 +200,16 @@ QWidget* IndexPane::BuildFilterPanel()
     m_w.Line2->setFixedHeight(1);
     v->addWidget(m_w.Line2);
     return box;
+}
+
+void IndexPane::NameFilterByLabel()
+{
+    // The label says what the filter filters by, and changes with the index; its colon is
+    // not read.
+    QString name = m_w.Lbl_Filtro->text().trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    m_w.Cmb_Filtro_Letra->setAccessibleName(name);
 }
 
 void IndexPane::LoadIndexPage(const QString& page)
@@ -288,6 +299,7 @@ void IndexPane::TrocaIndice(const QString& p_ind)
                                         << QStringLiteral("3");
             m_w.Cmb_Filtro_Letra->setCurrentIndex(qBound(0, year.toInt() - 1, 2));
         }
+        NameFilterByLabel();
         // The new items take the size of the side menu's labels.
         Ajusta_Font_ComboBox(m_w.Cmb_Filtro_Letra, m_w.m_partnerLabelTop->NominalPixelSize());
     }
@@ -431,17 +443,22 @@ QWidget* IndexPane::BuildOptionButtons()
     m_w.GPL_Btn_Opcoes->setAttribute(Qt::WA_StyledBackground);
     auto* grid = new QGridLayout(m_w.GPL_Btn_Opcoes);
     grid->setContentsMargins(4, 2, 4, 2);
-    m_w.Btn_Menu_Princ = iconButton(QStringLiteral("Btn_Menu_Princ"), QStringLiteral("menu"),
-                                    QStringLiteral("Menu"));
-    m_w.Btn_Pesq = iconButton(QStringLiteral("Btn_Pesq"), QStringLiteral("pesquisa"),
-                              QStringLiteral("Pesquisar"));
+    m_w.Btn_Menu_Princ =
+        iconButton(QStringLiteral("Btn_Menu_Princ"), QStringLiteral("menu"), QStringLiteral("Menu"),
+                   QStringLiteral("Abre ou fecha o menu lateral com as opções do programa"));
+    m_w.Btn_Pesq =
+        iconButton(QStringLiteral("Btn_Pesq"), QStringLiteral("pesquisa"),
+                   QStringLiteral("Pesquisar"), QStringLiteral("Abre a pesquisa no livro"));
     m_w.Btn_Fav = iconButton(QStringLiteral("Btn_Fav"), QStringLiteral("estrela"),
-                             QStringLiteral("Favoritos"));
+                             QStringLiteral("Favoritos"),
+                             QStringLiteral("Abre a lista dos números favoritos"));
     m_w.Btn_Marc_Texto = iconButton(QStringLiteral("Btn_Marc_Texto"), QStringLiteral("marcador"),
-                                    QStringLiteral("Leituras marcadas"));
+                                    QStringLiteral("Leituras marcadas"),
+                                    QStringLiteral("Abre a lista das leituras marcadas"));
     m_w.Btn_ShowHide_Pnl_Ind =
         iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
-                   QStringLiteral("Esconder os índices"));
+                   QStringLiteral("Esconder os índices"),
+                   QStringLiteral("Esconde os índices e os botões para dar mais espaço à página"));
     m_w.Btn_Fav->setIcon(m_w.ImageList1.value(0));
     m_w.Btn_Marc_Texto->setIcon(m_w.ImageList1.value(1));
     int column = 0;

@@ -64,6 +64,8 @@ private:
     // Which sides of a tab's border are drawn: any of "T", "L", "B", "R".
     void SetTabSides(QFrame* tab, const QString& sides);
     void ApplyTabSides(const QString& p_ind);
+    // Gives the filter the name its label shows.
+    void NameFilterByLabel();
 
     TFrmPrincipal& m_w;
 };

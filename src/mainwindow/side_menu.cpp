@@ -89,6 +89,8 @@ void SideMenu::BuildSideMenu(QWidget* host)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only what holds the controls: Tab goes to them, and the area brings each into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { "
                                          "background: transparent; }"));
     auto* outer = new QVBoxLayout(m_w.MultiView1);
@@ -148,8 +150,10 @@ void SideMenu::BuildSideMenu(QWidget* host)
                                              m_w.Button1, m_w.Button2},
         nullptr);
 
-    m_w.Btn_Contato = iconButton(QStringLiteral("Btn_Contato"), QStringLiteral("contato"),
-                                 QStringLiteral("Informar erro/sugestão"), 28);
+    m_w.Btn_Contato =
+        iconButton(QStringLiteral("Btn_Contato"), QStringLiteral("contato"),
+                   QStringLiteral("Informar erro/sugestão"),
+                   QStringLiteral("Abre o formulário para enviar um erro ou uma sugestão"), 28);
     auto Btn_ContatoClick = [this] {
         m_w.guarded(QStringLiteral("Erro[P53]: "), [this] {
             HideSideMenu();
@@ -194,10 +198,13 @@ void SideMenu::BuildSideMenu(QWidget* host)
     QObject::connect(m_w.Switch1, &QCheckBox::toggled, &m_w, [this] { Switch1Switch(); });
     QObject::connect(m_w.Switch3, &QCheckBox::toggled, &m_w, [this] { Switch3Switch(); });
 
-    m_w.Image4 = iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
-                            QStringLiteral("Compartilhar Aplicativo"), 28);
+    m_w.Image4 =
+        iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
+                   QStringLiteral("Compartilhar Aplicativo"),
+                   QStringLiteral("Abre a lista dos meios para recomendar o programa"), 28);
     m_w.Img_Fb_Princ = iconButton(QStringLiteral("Img_Fb_Princ"), QStringLiteral("compartilhar"),
-                                  QStringLiteral("Compartilhar no Facebook"), 28);
+                                  QStringLiteral("Compartilhar no Facebook"),
+                                  QStringLiteral("Recomenda o programa no Facebook"), 28);
     auto share = [this] {
         m_w.guarded(QStringLiteral("Erro[P17]: "), [this] {
             HideSideMenu();
@@ -208,8 +215,10 @@ void SideMenu::BuildSideMenu(QWidget* host)
     QObject::connect(m_w.Image4, &QToolButton::clicked, &m_w, share);
     row(QStringLiteral("Compartilhar Aplicativo"), {m_w.Image4, m_w.Img_Fb_Princ}, share);
 
-    m_w.Btn_Aval = iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"),
-                              QStringLiteral("Avaliar o aplicativo"), 28);
+    m_w.Btn_Aval =
+        iconButton(QStringLiteral("Btn_Aval"), QStringLiteral("estrela_cheia"),
+                   QStringLiteral("Avaliar o aplicativo"),
+                   QStringLiteral("Abre a página do programa na loja para o avaliar"), 28);
     m_w.Btn_Aval->setIcon(m_w.ImageList1.value(3));
     m_w.Row_Aval =
         row(QStringLiteral("Nos ajude avaliando o App no Google Play"), {m_w.Btn_Aval}, [] {
@@ -218,8 +227,9 @@ void SideMenu::BuildSideMenu(QWidget* host)
 
     m_w.Pnl_Cad = section(QStringLiteral("Cadastro"));
     m_w.Pnl_Cad->setObjectName(QStringLiteral("Pnl_Cad"));
-    m_w.SpeedButton1 = iconButton(QStringLiteral("SpeedButton1"), QStringLiteral("assunto"),
-                                  QStringLiteral("Assunto"), 28);
+    m_w.SpeedButton1 =
+        iconButton(QStringLiteral("SpeedButton1"), QStringLiteral("assunto"),
+                   QStringLiteral("Assunto"), QStringLiteral("Abre o cadastro de assuntos"), 28);
     m_w.SpeedButton1->setIcon(m_w.ImageList1.value(2));
     auto subjects = [this](const QString& prefix) {
         m_w.guarded(prefix, [this] {
@@ -248,10 +258,12 @@ void SideMenu::BuildSideMenu(QWidget* host)
     // and the section goes with its last row.
     const QString siteA = m_w.m_settings->Value(QStringLiteral("partner_site_1_name"));
     const QString siteB = m_w.m_settings->Value(QStringLiteral("partner_site_2_name"));
-    m_w.Btn_Site_Merov = iconButton(QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"),
-                                    QStringLiteral("Site ") + siteA, 26);
-    m_w.Btn_Site_Tarsen = iconButton(QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"),
-                                     QStringLiteral("Site ") + siteB, 26);
+    m_w.Btn_Site_Merov = iconButton(
+        QStringLiteral("Btn_Site_Merov"), QStringLiteral("seta"), QStringLiteral("Site ") + siteA,
+        QStringLiteral("Abre o site ") + siteA + QStringLiteral(" no navegador"), 26);
+    m_w.Btn_Site_Tarsen = iconButton(
+        QStringLiteral("Btn_Site_Tarsen"), QStringLiteral("seta"), QStringLiteral("Site ") + siteB,
+        QStringLiteral("Abre o site ") + siteB + QStringLiteral(" no navegador"), 26);
     auto [rowA, labelA] = row(QStringLiteral("Site ") + siteA, {m_w.Btn_Site_Merov},
                               [this] { Btn_Site_Merov_AcessoClick(); });
     auto [rowB, labelB] = row(QStringLiteral("Site ") + siteB, {m_w.Btn_Site_Tarsen},

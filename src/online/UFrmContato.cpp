@@ -103,7 +103,8 @@ QWidget* TFrmContato::BuildTitleBar()
     setFontSize(Lbl_Tit_Cont, 18);
     m_sized << Lbl_Tit_Cont;
     Btn_Menu_Cont = iconButton(QStringLiteral("Btn_Menu_Cont"), QStringLiteral("menu"),
-                               QStringLiteral("Opções"), 30);
+                               QStringLiteral("Opções"),
+                               QStringLiteral("Abre ou fecha a opção do tamanho da letra"), 30);
     connect(Btn_Menu_Cont, &QToolButton::clicked, this,
             [this] { guarded(QStringLiteral("Erro [5]: "), [this] { SlideMenu(!MenuShown()); }); });
     row->addWidget(Btn_Voltar);
@@ -132,6 +133,8 @@ QWidget* TFrmContato::BuildContent()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Only what holds the controls: Tab goes to them, and the area brings each into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { "
                                          "background: transparent; }"));
     auto* page = new QWidget;

@@ -398,7 +398,8 @@ void TFrmDetalhe::Creation()
     // A header collapsed on the main screen stays collapsed here.
     if (m_host.ExitButtonCollapsed()) {
         Pnl_Cab_Menu_Princ->setVisible(false);
-        SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
+        SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"),
+                QStringLiteral("Mostra de novo a barra de título escondida"));
     }
     v_html_wb_nota_comp = SharePanelPage();
     v_ListaAssunto_criada = false;
@@ -878,7 +879,8 @@ void TFrmDetalhe::Btn_ShowHide_Pnl_IndClick()
     m_titleBar.Slide(false);
     Pnl_Cab_Menu_Princ->setEnabled(false);
     m_host.SetExitButtonCollapsed(true);
-    SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"));
+    SetLook(Btn_Sair, "btn_desce", QStringLiteral("Mostrar a barra de título"),
+            QStringLiteral("Mostra de novo a barra de título escondida"));
 }
 
 void TFrmDetalhe::RestoreCollapsed()

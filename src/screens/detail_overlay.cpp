@@ -39,15 +39,19 @@ DetailOverlay::DetailOverlay(ScreenHost& host, QWidget* parent) : QWidget(parent
     hv->setContentsMargins(6, 2, 6, 2);
     hv->setSpacing(0);
     auto* top = new QHBoxLayout;
-    Btn_Img = iconButton(QStringLiteral("Btn_Img"), QStringLiteral("estrela"),
-                         QStringLiteral("Favoritos"), 30);
+    Btn_Img = iconButton(
+        QStringLiteral("Btn_Img"), QStringLiteral("estrela"), QStringLiteral("Favoritos"),
+        QStringLiteral("Indica se a lista é dos favoritos ou das leituras marcadas"), 30);
     Btn_Img->setIcon(m_host.TitleIcon(0));
+    // Only a picture of what the list is for: nothing to press.
+    Btn_Img->setFocusPolicy(Qt::NoFocus);
     Lbl_Tit_Inclui_Fav = new FitLabel;
     Lbl_Tit_Inclui_Fav->setObjectName(QStringLiteral("Lbl_Tit_Inclui_Fav"));
     Lbl_Tit_Inclui_Fav->setAlignment(Qt::AlignCenter);
     setFontSize(Lbl_Tit_Inclui_Fav, 18);
     SpBtn_Fechar = iconButton(QStringLiteral("SpBtn_Fechar"), QStringLiteral("fechar"),
-                              QStringLiteral("Fechar"), 26);
+                              QStringLiteral("Fechar"),
+                              QStringLiteral("Fecha esta janela e volta ao texto"), 26);
     connect(SpBtn_Fechar, &QToolButton::clicked, this, &DetailOverlay::closeClicked);
     top->addWidget(Btn_Img);
     top->addWidget(Lbl_Tit_Inclui_Fav, 1);
@@ -202,6 +206,26 @@ void DetailOverlay::Close()
 QList<QWidget*> DetailOverlay::SizedControls() const
 {
     return {Lbl_Tit_Inclui_Fav, Lbl_Tit_Lst_Ass};
+}
+
+bool DetailOverlay::focusNextPrevChild(bool next)
+{
+    QWidget* from = window()->focusWidget();
+    if (!isVisible() || !from || !isAncestorOf(from))
+        return QWidget::focusNextPrevChild(next);
+    // Round the window's focus chain from the control that has the focus, to the next one of
+    // the overlay that Tab would take.
+    QWidget* w = from;
+    for (;;) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == from)
+            return true;
+        if (isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
 }
 
 void DetailOverlay::resizeEvent(QResizeEvent* event)

@@ -75,6 +75,9 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Shown, the overlay covers the screen: Tab goes round its own controls, never to the ones
+    // under it that the reader cannot see.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Present(const QString& title);

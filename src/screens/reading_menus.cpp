@@ -77,7 +77,8 @@ ReadingMenus::ReadingMenus(QWidget* screen) : QObject(screen)
     auto* r2 = new QHBoxLayout;
     r2->addWidget(label(QStringLiteral("Pesquisa contextual")), 1);
     auto* info = iconButton(QStringLiteral("Btn_Info"), QStringLiteral("nota"),
-                            QStringLiteral("Sobre a pesquisa contextual"), 22);
+                            QStringLiteral("Sobre a pesquisa contextual"),
+                            QStringLiteral("Explica o que é a pesquisa contextual"), 22);
     connect(info, &QToolButton::clicked, this, &ReadingMenus::contextualInfoRequested);
     Switch2 = switchToggle(QStringLiteral("Switch2"), QStringLiteral("Pesquisa contextual"));
     Lbl_Switch2 = onOff(QStringLiteral("Lbl_Switch2"));

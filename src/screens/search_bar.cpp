@@ -73,7 +73,8 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent)
     Edt_Pesq->setMaxLength(kMaxSearchChars);
     setFontSize(Edt_Pesq, 16);
     Btn_Limpa_Pesq = iconButton(QStringLiteral("Btn_Limpa_Pesq"), QStringLiteral("fechar"),
-                                QStringLiteral("Limpar a pesquisa"), 20);
+                                QStringLiteral("Limpar a pesquisa"),
+                                QStringLiteral("Apaga o texto da pesquisa"), 20);
     Btn_Limpa_Pesq->setVisible(false);
     connect(Edt_Pesq, &QLineEdit::returnPressed, this, &SearchBar::searchRequested);
     connect(Edt_Pesq, &QLineEdit::textEdited, this, [this](const QString& text) {

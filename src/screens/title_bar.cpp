@@ -29,8 +29,9 @@ TitleBar::TitleBar(bool readingScreen, QWidget* parent) : QWidget(parent)
     Lbl_Titulo_Det->SetMaxTextHeight(44);
     setFontSize(Lbl_Titulo_Det, 18);
 
-    Btn_Menu = iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"),
-                          QStringLiteral("Opções"), 30);
+    Btn_Menu =
+        iconButton(QStringLiteral("Btn_Menu"), QStringLiteral("menu"), QStringLiteral("Opções"),
+                   QStringLiteral("Abre ou fecha as opções da pesquisa e da leitura"), 30);
     connect(Btn_Menu, &QToolButton::clicked, this, &TitleBar::menuClicked);
 
     GPL_Tam_Letra = new QWidget;
@@ -51,7 +52,8 @@ TitleBar::TitleBar(bool readingScreen, QWidget* parent) : QWidget(parent)
 
     Btn_ShowHide_Pnl_Ind =
         iconButton(QStringLiteral("Btn_ShowHide_Pnl_Ind"), QStringLiteral("recolhe"),
-                   QStringLiteral("Esconder a barra de título"), 30);
+                   QStringLiteral("Esconder a barra de título"),
+                   QStringLiteral("Esconde a barra de título para dar mais espaço ao texto"), 30);
     connect(Btn_ShowHide_Pnl_Ind, &QToolButton::clicked, this, &TitleBar::collapseClicked);
 
     // Back, an empty column, the title, the menu, the text sizes, collapse.

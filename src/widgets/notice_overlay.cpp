@@ -49,9 +49,11 @@ NoticeOverlay::NoticeOverlay(QWidget* host) : QFrame(host->window()), m_host(hos
         "QFrame[role=\"notice\"] { background-color: rgba(30, 30, 30, 235); border-radius: 12px; }"
         "QFrame[role=\"notice\"][failure=\"true\"] { background-color: rgba(120, 20, 10, 240); }"
         "QLabel { color: white; background: transparent; font-size: 15px; }"
-        "QToolButton { color: white; background: transparent; border: none; font-size: 18px;"
-        " font-weight: bold; padding: 0 4px; }"
-        "QToolButton:hover { background: rgba(255, 255, 255, 50); border-radius: 6px; }"));
+        "QToolButton { color: white; background: transparent; border: 2px solid transparent;"
+        " border-radius: 6px; font-size: 18px; font-weight: bold; padding: 0 2px; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 50); }"
+        // The ring of the focused button, white on the notice's dark ground.
+        "QToolButton:focus { border-color: white; }"));
     m_stack = new QVBoxLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(6);
@@ -141,6 +143,7 @@ void NoticeOverlay::ShowNotice(const QString& text, Kind kind)
         close->setText(QStringLiteral("×"));
         close->setToolTip(QStringLiteral("Fechar aviso"));
         close->setAccessibleName(QStringLiteral("Fechar aviso"));
+        close->setAccessibleDescription(QStringLiteral("Fecha este aviso"));
         close->setCursor(Qt::PointingHandCursor);
         row->addWidget(close, 0, Qt::AlignTop);
         connect(close, &QToolButton::clicked, this, [this, box] {

@@ -171,7 +171,7 @@ QWidget* CentredColumn(QWidget* content, int maxWidth)
 }
 
 QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
-                        int size)
+                        const QString& description, int size)
 {
     auto* b = new QToolButton;
     b->setObjectName(objectName);
@@ -179,6 +179,10 @@ QToolButton* iconButton(const QString& objectName, const QString& icon, const QS
     b->setIconSize(QSize(size, size));
     b->setToolTip(tip);
     b->setAccessibleName(tip);
+    b->setAccessibleDescription(description);
+    // Tab reaches it; a click does not take the focus, so clearing the search leaves the
+    // typing where it was.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoRaise(true);
     return b;
@@ -211,6 +215,8 @@ QToolButton* backButton()
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setToolTip(WithKeys(text, KeyAction::Back));
     b->setAccessibleName(b->toolTip());
+    b->setAccessibleDescription(QStringLiteral("Fecha esta janela e volta à anterior"));
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCursor(Qt::PointingHandCursor);
     setFontSize(b, 16);
     return b;
@@ -259,7 +265,8 @@ QCheckBox* switchToggle(const QString& objectName, const QString& spoken)
     return s;
 }
 
-void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
+void SetLook(QWidget* w, const char* look, const QString& collapsedTip,
+             const QString& collapsedDescription)
 {
     w->setProperty("look", QString::fromLatin1(look));
     if (auto* b = qobject_cast<QToolButton*>(w);
@@ -269,6 +276,8 @@ void SetLook(QWidget* w, const char* look, const QString& collapsedTip)
         b->setIcon(svgIcon(down ? QStringLiteral("desce") : QStringLiteral("sair")));
         b->setToolTip(down ? tip : WithKeys(tip, KeyAction::Quit));
         b->setAccessibleName(b->toolTip());
+        b->setAccessibleDescription(down ? collapsedDescription
+                                         : QStringLiteral("Fecha o programa"));
     }
     // Rules such as the tab caption's colour depend on the look of an ancestor.
     QList<QWidget*> restyled = w->findChildren<QWidget*>();
@@ -314,8 +323,8 @@ AppHeader BuildAppHeader()
     setFontSize(header.title, 21);
     h->addWidget(header.title, 1);
 
-    header.exit =
-        iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"), QStringLiteral("Sair"), 36);
+    header.exit = iconButton(QStringLiteral("Btn_Sair"), QStringLiteral("sair"),
+                             QStringLiteral("Sair"), QStringLiteral("Fecha o programa"), 36);
     SetLook(header.exit, "btn_sair");
     h->addWidget(header.exit);
     return header;
@@ -326,10 +335,9 @@ void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QStri
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     view.setObjectName(name);
+    view.setSpokenName(spoken);
     if (QWidget* w = view.widget()) {
         w->setObjectName(name);
-        if (!spoken.isEmpty())
-            w->setAccessibleName(spoken);
         layout->addWidget(w);
     }
 }

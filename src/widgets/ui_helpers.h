@@ -46,9 +46,10 @@ void RedrawSvgPictures(QWidget* root);
 // width on a wide window; a narrow one gives it its whole width, as before.
 QWidget* CentredColumn(QWidget* content, int maxWidth = 720);
 inline constexpr int kMaxFormWidth = 720;
-// A flat button showing an icon; screen readers name it by its tooltip.
+// A flat button showing an icon; screen readers name it by its tooltip and tell what it does by
+// `description`, a short sentence ("Abre a pesquisa no livro"). Tab reaches it.
 QToolButton* iconButton(const QString& objectName, const QString& icon, const QString& tip,
-                        int size = 34);
+                        const QString& description, int size = 34);
 // Text sizes are in device-independent pixels, as the design gives them ("size 21"); one step
 // of the text size is one unit. Sized labels (FitLabel) keep the size as their nominal one.
 void setFontSize(QWidget* w, int size);
@@ -56,9 +57,12 @@ int fontSize(const QWidget* w);
 // One step of the text size for each of `widgets`: `step` units, never under `minimum`.
 void StepFontSizes(const QList<QWidget*>& widgets, int step, int minimum = 1);
 // Gives `w` a look of the style sheet ("btn_sair", "btn_desce", "cab_claro", …). An exit button
-// ("Btn_Sair") also changes its picture and name: "Sair", or `collapsedTip` when collapsed.
+// ("Btn_Sair") also changes its picture, name and description: "Sair", or `collapsedTip` and
+// `collapsedDescription` when collapsed.
 void SetLook(QWidget* w, const char* look,
-             const QString& collapsedTip = QStringLiteral("Mostrar os índices"));
+             const QString& collapsedTip = QStringLiteral("Mostrar os índices"),
+             const QString& collapsedDescription =
+                 QStringLiteral("Mostra de novo os índices e os botões escondidos"));
 
 // Makes `screen` one of the program's screens: its name, the caption "Fidario", a dialog
 // window that can be maximised, the main window's style sheet, and the parchment background
@@ -92,9 +96,8 @@ struct AppHeader {
 AppHeader BuildAppHeader();
 
 // Lays the widget of `view` (made with `box` as its parent) out in `box`, edge to edge, and
-// names both by `name`; `spoken` is what screen readers call the page (none: no name).
-void PutViewInBox(HtmlView& view, QWidget* box, const QString& name,
-                  const QString& spoken = QString());
+// names both by `name`; `spoken` is what screen readers call the page.
+void PutViewInBox(HtmlView& view, QWidget* box, const QString& name, const QString& spoken);
 
 // A panel that slides open to its height (over 0.4 s, by its maximum height) and closed to
 // none, and is hidden once closed.

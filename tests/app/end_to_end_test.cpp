@@ -14,6 +14,7 @@
 #include "screens/search_bar.h"
 #include "screens/search_screen.h"
 #include "screens/subject_list.h"
+#include "support/accessibility_walk.h"
 #include "support/book_lock.h"
 #include "support/real_window.h"
 #include "support/fakes.h"
@@ -157,6 +158,83 @@ TEST(EndToEnd, AnEntryOpensWithItsNotesAndClosingMarksItAsLastRead)
         evaluate(index, QStringLiteral("document.getElementById('id_div_ind') !== null")).toBool(),
         true);
     EXPECT_TRUE(notifier.shown.isEmpty());
+}
+
+// With the real engine the page views take the focus: each is named for screen readers, and
+// Tab meets it where it sits, under the controls above it; with a note open, Tab goes round
+// the note's panel.
+TEST(EndToEnd, ThePageViewsAreNamedAndTabMeetsThemInPlace)
+{
+    using fidario::test::Names;
+    using fidario::test::TabStops;
+    using fidario::test::TopToBottomLeftToRight;
+    using fidario::test::Unspoken;
+    RealWindow real;
+    ASSERT_TRUE(real.book.ok());
+    ASSERT_TRUE(real.StartAndSettle());
+    TFrmPrincipal& w = *real.window;
+    WebEngineHtmlView& index = *real.views.front();
+
+    // The name a screen reader gives a view, and whether Tab stops at it on its window.
+    auto spoken = [](HtmlView* view) {
+        return view->widget() ? view->widget()->accessibleName() : QString();
+    };
+    auto stopsAt = [](HtmlView* view, const QList<QWidget*>& stops) {
+        for (QWidget* stop : stops)
+            if (stop == view->widget() || view->widget()->isAncestorOf(stop))
+                return true;
+        return false;
+    };
+
+    EXPECT_EQ(spoken(&index), QStringLiteral("Índice"));
+    QStringList faults = Unspoken(w);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    QList<QWidget*> stops = TabStops(w);
+    EXPECT_TRUE(stopsAt(&index, stops)) << Names(stops);
+    EXPECT_TRUE(TopToBottomLeftToRight(stops));
+
+    QString content, note;
+    bool contentInPlace = false, noteInPlace = false, noteAlone = false;
+    const bool opened = WhileScreenOpen(
+        w,
+        [&] {
+            evaluate(index,
+                     QStringLiteral("document.querySelector('a[href=\"http://"
+                                    "0000100001000010000000000000000000000000.qlx\"]').click()"));
+        },
+        [&](TFrmDetalhe* screen) {
+            auto* page = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            WaitFor(
+                [&] {
+                    return evaluate(*page, QStringLiteral("document.querySelector('a[href$="
+                                                          "\".vnt\"]') !== null"))
+                        .toBool();
+                },
+                20000);
+            content = spoken(screen->WB_Cons);
+            note = spoken(screen->WB_Nota);
+            const QStringList screenFaults = Unspoken(*screen);
+            EXPECT_TRUE(screenFaults.isEmpty())
+                << screenFaults.join(QLatin1Char('\n')).toStdString();
+            QList<QWidget*> screenStops = TabStops(*screen);
+            contentInPlace = stopsAt(screen->WB_Cons, screenStops);
+            EXPECT_TRUE(TopToBottomLeftToRight(screenStops));
+
+            evaluate(*page, QStringLiteral("document.querySelector('a[href$=\".vnt\"]').click()"));
+            WaitFor([&] { return screen->Rct_Lst_Assunto_Base->isVisible(); }, 20000);
+            screenStops = TabStops(*screen);
+            noteInPlace = stopsAt(screen->WB_Nota, screenStops);
+            noteAlone = !stopsAt(screen->WB_Cons, screenStops);
+            EXPECT_TRUE(TopToBottomLeftToRight(screenStops));
+            screen->SpBtn_Fechar->click();
+            screen->Btn_Voltar->click();
+        });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(content, QStringLiteral("Texto"));
+    EXPECT_EQ(note, QStringLiteral("Nota"));
+    EXPECT_TRUE(contentInPlace);
+    EXPECT_TRUE(noteInPlace);
+    EXPECT_TRUE(noteAlone);
 }
 
 TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)

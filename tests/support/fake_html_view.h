@@ -35,6 +35,7 @@ public:
         nightCalls << on;
     }
     bool nightReading() const override { return night; }
+    void setSpokenName(const QString& name) override { spokenName = name; }
 
     // The engine's part.
     void followLink(const QString& linkAddress);
@@ -52,6 +53,7 @@ public:
     bool night = false;
     QList<bool> nightCalls; // every setNightReading, in order
     QString address;        // what currentAddress reports; a followed link sets it
+    QString spokenName;
 
     // The result of an evaluated script.
     std::function<QVariant(const QString& script)> answer;
