@@ -198,6 +198,16 @@ void SideMenu::BuildSideMenu(QWidget* host)
     QObject::connect(m_w.Switch1, &QCheckBox::toggled, &m_w, [this] { Switch1Switch(); });
     QObject::connect(m_w.Switch3, &QCheckBox::toggled, &m_w, [this] { Switch3Switch(); });
 
+    // Every key of the program, in one list.
+    auto* keys = menuButton(QStringLiteral("Btn_Atalhos"), QStringLiteral("Ver"),
+                            QStringLiteral("Ver os atalhos do teclado"));
+    auto showKeys = [this] {
+        m_w.guarded(QStringLiteral("Erro [TEC]: "),
+                    [this] { m_w.m_notices->MessageBox(ShortcutsSummary()); });
+    };
+    QObject::connect(keys, &QPushButton::clicked, &m_w, showKeys);
+    row(QStringLiteral("Atalhos do teclado"), {keys}, showKeys);
+
     m_w.Image4 =
         iconButton(QStringLiteral("Image4"), QStringLiteral("compartilhar"),
                    QStringLiteral("Compartilhar Aplicativo"),
@@ -276,16 +286,6 @@ void SideMenu::BuildSideMenu(QWidget* host)
     rowA->setVisible(!siteA.isEmpty());
     rowB->setVisible(!siteB.isEmpty());
     m_w.m_recommendedSection->setVisible(!siteA.isEmpty() || !siteB.isEmpty());
-
-    // Every key of the program, in one list.
-    auto* keys = menuButton(QStringLiteral("Btn_Atalhos"), QStringLiteral("Ver"),
-                            QStringLiteral("Ver os atalhos do teclado"));
-    auto showKeys = [this] {
-        m_w.guarded(QStringLiteral("Erro [TEC]: "),
-                    [this] { m_w.m_notices->MessageBox(ShortcutsSummary()); });
-    };
-    QObject::connect(keys, &QPushButton::clicked, &m_w, showKeys);
-    row(QStringLiteral("Atalhos do teclado"), {keys}, showKeys);
 
     section(QStringLiteral("Backup/Restore"));
     m_w.Btn_Criar_Backup = menuButton(QStringLiteral("Btn_Criar_Backup"), QStringLiteral("Criar"),

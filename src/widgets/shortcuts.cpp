@@ -144,7 +144,7 @@ QString KeyText(KeyAction action)
 
 QString ShortcutsSummary()
 {
-    const auto line = [](const QString& keys, const char* what) {
+    const auto line = [](const QString& keys, const char* what) -> QString {
         return keys + QStringLiteral(": ") + QString::fromUtf8(what) + QLatin1Char('\n');
     };
     return QStringLiteral("Atalhos do teclado\n\n") +

@@ -1419,6 +1419,20 @@ TEST_F(MainWindowTest, TheKeysOfTheMainWindow)
         if (l->property("role").toString() == QLatin1String("keyhint"))
             hints << l->text();
     EXPECT_TRUE(hints.contains(QStringLiteral("Ctrl+-  Ctrl++"))) << hints.join('|').toStdString();
+    EXPECT_TRUE(hints.contains(QStringLiteral("Ctrl+Shift+N"))) << hints.join('|').toStdString();
+    // "Atalhos do teclado" lists every key.
+    QString listed;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
+                listed = box->text();
+                box->accept();
+            }
+    });
+    w->findChild<QPushButton*>(QStringLiteral("Btn_Atalhos"))->click();
+    for (const char* keys : {"Ctrl+F", "F1", "Ctrl+0", "Alt+Left", "Backspace", "Ctrl+1", "Ctrl+4",
+                             "Ctrl+D", "Ctrl+M", "Ctrl+Shift+N", "Ctrl+Q", "Page Down"})
+        EXPECT_TRUE(listed.contains(QLatin1String(keys))) << keys << " " << listed.toStdString();
 
     // Ctrl+Q ends the program.
     QTest::keyClick(w->Btn_Pesq, Qt::Key_Q, Qt::ControlModifier);
