@@ -220,6 +220,22 @@ TEST_F(SubjectScreenTest, TextSizeMenuAndTheBackKey)
         s.Btn_Menu->click();
         EXPECT_FALSE(s.MenuShown());
 
+        // The keys take the same steps, and Ctrl+0 goes back.
+        QTest::keyClick(s.StG_Assunto, Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(s.StG_Assunto, Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_EQ(fontSize(s.Lbl_Tit_Assunto), title + 2);
+        EXPECT_EQ(w->st.v_tam_letra, 2);
+        QTest::keyClick(s.StG_Assunto, Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(fontSize(s.Lbl_Tit_Assunto), title);
+        EXPECT_EQ(w->st.v_tam_letra_web_str, pages);
+        // Backspace in the form's field types; it does not close anything.
+        s.Btn_Novo->click();
+        s.edt_desc->setText(QStringLiteral("Fé"));
+        QTest::keyClick(s.edt_desc, Qt::Key_Backspace);
+        EXPECT_EQ(s.edt_desc->text(), QStringLiteral("F"));
+        EXPECT_TRUE(s.FormShown());
+        s.edt_desc->clear();
+
         // Escape closes the form first, then the screen.
         s.Btn_Novo->click();
         QTest::keyClick(s.edt_desc, Qt::Key_Escape);
@@ -229,4 +245,15 @@ TEST_F(SubjectScreenTest, TextSizeMenuAndTheBackKey)
         QTest::keyClick(s.StG_Assunto, Qt::Key_Escape);
         EXPECT_FALSE(s.isVisible());
     });
+}
+
+TEST_F(SubjectScreenTest, AltLeftGoesBackAsEscapeDoes)
+{
+    bool closed = false;
+    WhileOpen([&](TFrmAssuntoFav& s) {
+        QTest::keyClick(s.StG_Assunto, Qt::Key_Left, Qt::AltModifier);
+        closed = WaitFor([&] { return !s.isVisible(); }, 2000);
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(w->Navigator().fActiveForm);
 }
