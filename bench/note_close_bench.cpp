@@ -50,6 +50,7 @@ bool Shown(HtmlView* view)
 
 struct Run {
     double ms = -1;
+    double frame = -1; // the view's next frame but one drawn, on a page kept
     bool kept = false; // the page's own mark survived
     double scrolled = 0;
 };
@@ -156,6 +157,10 @@ int main(int argc, char** argv)
             QElapsedTimer t;
             t.start();
             screen->SpBtn_Fechar->click();
+            // A page shown draws frames again: two frames later it has drawn the paragraph.
+            content->runScript(QStringLiteral(
+                "window.benchFrame = false; requestAnimationFrame(function () {"
+                " requestAnimationFrame(function () { window.benchFrame = true; }); });"));
             const bool back = bench::WaitFor(
                 [&] { return Shown(screen->WB_Cons) && Evaluate(*content, inView).toBool(); },
                 30000);
@@ -171,6 +176,14 @@ int main(int argc, char** argv)
                     .toList();
             r.kept = after.value(0).toBool();
             r.scrolled = after.value(1).toDouble() - before;
+            if (r.kept && bench::WaitFor(
+                              [&] {
+                                  return Evaluate(*content,
+                                                  QStringLiteral("window.benchFrame === true"))
+                                      .toBool();
+                              },
+                              5000))
+                r.frame = static_cast<double>(t.nsecsElapsed()) / 1e6;
             // The first run warms the engine up and is not counted.
             if (i > 0)
                 done.push_back(r);
@@ -187,17 +200,26 @@ int main(int argc, char** argv)
                      failure.isEmpty() ? "the entry did not open" : qPrintable(failure));
         return 1;
     }
-    std::vector<double> ms;
+    std::vector<double> ms, frames;
     for (size_t i = 0; i < done.size(); ++i) {
         ms.push_back(done[i].ms);
+        if (done[i].frame >= 0)
+            frames.push_back(done[i].frame);
         std::printf("run %zu: %7.1f ms from the close click to paragraph %d in view; page %s, "
-                    "scrolled %+.0f px\n",
+                    "scrolled %+.0f px",
                     i + 1, done[i].ms, number, done[i].kept ? "kept" : "reloaded",
                     done[i].scrolled);
+        if (done[i].frame >= 0)
+            std::printf("; two frames drawn at %.1f ms", done[i].frame);
+        std::printf("\n");
     }
     std::printf("note closed on the largest entry (%d paragraphs), paragraph %d: median %.1f ms "
                 "(%zu runs; lowest %.1f, highest %.1f)\n",
                 paragraphs, number, bench::Median(ms), ms.size(),
                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+    if (!frames.empty())
+        std::printf(
+            "  the page kept: two frames drawn after the click, median %.1f ms (%zu runs)\n",
+            bench::Median(frames), frames.size());
     return 0;
 }
