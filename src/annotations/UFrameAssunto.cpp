@@ -105,6 +105,8 @@ void TFrameAssunto::HideChecks()
 
 void TFrameAssunto::Marca()
 {
+    // A favorite or mark made for the subject stays made even when the link then fails.
+    bool stored = false;
     try {
         const SubjectRowData row = Data();
         const QString& type = m_host.State().v_frm_Tp_det_ac_click;
@@ -121,16 +123,20 @@ void TFrameAssunto::Marca()
                 m_host.Toast(result, 3);
                 return;
             }
+            stored = true;
             message = AtualizaAssunto(m_host.cnx(), m_host.State(), m_host.notices(),
                                       m_host.Notifier(), row, type, QStringLiteral("I"), row.kind);
         }
         if (!message.startsWith(QLatin1String("Erro"))) {
+            stored = true;
             SetTicked(true);
             Habilita_Op_RetiraFav(m_host.ActiveScreen(), m_host.notices());
         }
     } catch (const std::exception& e) {
         m_host.Toast(QStringLiteral("Erro (Marca-In): ") + What(e), 3);
     }
+    if (stored)
+        Q_EMIT changed(true);
 }
 
 void TFrameAssunto::Desmarca()
@@ -140,8 +146,10 @@ void TFrameAssunto::Desmarca()
         const QString message =
             AtualizaAssunto(m_host.cnx(), m_host.State(), m_host.notices(), m_host.Notifier(), row,
                             m_host.State().v_frm_Tp_det_ac_click, QStringLiteral("D"), row.kind);
-        if (!message.startsWith(QLatin1String("Erro")))
+        if (!message.startsWith(QLatin1String("Erro"))) {
             SetTicked(false);
+            Q_EMIT changed(false);
+        }
     } catch (const std::exception& e) {
         m_host.Toast(QStringLiteral("Erro (Desmarca-in): ") + What(e), 3);
     }

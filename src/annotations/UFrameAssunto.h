@@ -16,7 +16,7 @@ class ScreenHost;
 // check. The empty check attaches the subject to the paragraph's favorite or text mark (making
 // the favorite or the mark first when there is none); the filled one detaches it. The kind of
 // entry is the one the list was opened for (the main window's v_frm_Tp_det_ac_click). The row
-// turns only once the database has taken the change.
+// turns only once the database has taken the change, and then says so (changed).
 class TFrameAssunto : public QFrame
 {
     Q_OBJECT
@@ -45,6 +45,12 @@ public:
     QLabel* Lbl_Num = nullptr;
     QLabel* Lbl_Url = nullptr;
     QLabel* Lbl_Ind = nullptr;
+
+Q_SIGNALS:
+    // The database took a change for this row: its subject attached, or the favorite or mark
+    // made for it (`entryStored`: the paragraph's favorite or mark is stored now), or its
+    // subject detached.
+    void changed(bool entryStored);
 
 private:
     ScreenHost& m_host;

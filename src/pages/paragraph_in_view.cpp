@@ -47,4 +47,26 @@ QString ParagraphInViewScript(const QString& addSuffix, const QString& removeSuf
         .arg(addSuffix, removeSuffix);
 }
 
+QString ParagraphBackInViewScript(int number)
+{
+    // A label in a hidden entry has no box: neither it nor the paragraph is scrolled to.
+    return QStringLiteral("(function () {"
+                          "var l = document.getElementById('id_num%1');"
+                          "if (!l || l.getClientRects().length == 0) return false;"
+                          "var top = l.getBoundingClientRect().top;"
+                          "var bottom = document.documentElement.getBoundingClientRect().bottom;"
+                          "var labels = document.querySelectorAll('label[id^=\"id_num\"]');"
+                          "var after = false;"
+                          "for (var i = 0; i < labels.length; i++) {"
+                          "if (labels[i] === l) { after = true; continue; }"
+                          "if (after && labels[i].getClientRects().length > 0) {"
+                          "bottom = labels[i].getBoundingClientRect().top; break; }"
+                          "}"
+                          "if (top < window.innerHeight && bottom > 0) return false;"
+                          "l.scrollIntoView(true);"
+                          "return true;"
+                          "})()")
+        .arg(number);
+}
+
 } // namespace fidario

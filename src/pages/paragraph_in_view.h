@@ -12,4 +12,10 @@ namespace fidario
 // shows neither; and an empty list when no numbered paragraph is in view.
 QString ParagraphInViewScript(const QString& addSuffix, const QString& removeSuffix);
 
+// A script for a shown page: scrolls paragraph `number` to the top of the view as pos_id_num
+// does, unless some of it is in the view already, from its number label down to the next
+// paragraph's label (or the end of the page); then the view stays where it is. It answers
+// whether it scrolled.
+QString ParagraphBackInViewScript(int number);
+
 } // namespace fidario

@@ -368,7 +368,7 @@ void TFrmDetalhe::BuildOverlay()
     connect(o, &DetailOverlay::closed, this, [this] { m_host.SetExitButtonShown(true); });
     connect(o, &DetailOverlay::closeClicked, this, [this] {
         guarded(QStringLiteral("Erro [31]: "),
-                [this] { Fim_ListaAssunto(OverlayCloseRefreshes(Rct_Lst_Assunto_Base->Title())); });
+                [this] { Fim_ListaAssunto(OverlayCloseRefreshes()); });
     });
     connect(o, &DetailOverlay::newSubjectClicked, this, [this] {
         guarded(QStringLiteral("Erro ao atualizar lista de Assuntos: "),
@@ -654,15 +654,18 @@ void TFrmDetalhe::ShowOverlay(const QString& title, const QString& notePage)
     Rct_Lst_Assunto_Base->ShowPage(title, notePage);
 }
 
-bool TFrmDetalhe::OverlayCloseRefreshes(const QString&) const
+bool TFrmDetalhe::OverlayCloseRefreshes() const
 {
-    return true;
+    return Rct_Lst_Assunto_Base->SubjectListShown() && m_subjects->Changed() &&
+           !ShowsSubjectChangesInPlace();
 }
 
 void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
 {
+    // The keys were the overlay's: they go back to the page.
+    const bool focusInOverlay = Rct_Lst_Assunto_Base->isAncestorOf(QApplication::focusWidget());
     guarded(QStringLiteral("Erro [48]: "), [&] {
-        if (OverlayCloseMarksNote())
+        if (p_atualiz_wb_cons && OverlayCloseMarksNote())
             st.v_fecha_nt = true;
         st.v_pos_marca_leitura = false;
         if (Rct_Lst_Assunto_Base->SubjectListShown()) {
@@ -676,12 +679,25 @@ void TFrmDetalhe::Fim_ListaAssunto(bool p_atualiz_wb_cons)
         RefillSubjectFilter();
         if (st.v_load_Assunto >= 0)
             st.v_load_Assunto = -1;
-        Tmr_Posiciona_Num.start();
+        if (p_atualiz_wb_cons) {
+            // A page built again starts at its top.
+            Tmr_Posiciona_Num.start();
+        } else {
+            // The page kept is where the reader left it: it moves only if the paragraph went
+            // out of view meanwhile (a text size stepped while the overlay was open).
+            bool ok = false;
+            const int number = v_num_pos_wb.trimmed().toInt(&ok);
+            if (ok)
+                RunScrollScript(ParagraphBackInViewScript(number));
+        }
         AfterOverlayClosed();
         v_ListaAssunto_criada = false;
     });
     // Shown again in every case, or as soon as its new page is in.
     WB_Cons->setVisible(!m_hiddenWhileLoading);
+    if (focusInOverlay && !m_closing && !m_hiddenWhileLoading && m_host.ActiveScreen() == this)
+        if (QWidget* view = WB_Cons->widget())
+            view->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -66,8 +66,8 @@ public:
     // Loads `page` into the content view (a page the view already shows is not loaded again).
     void LoadContent(const QString& page);
 
-    // Refreshes the content view: rebuilds the page of the last key when a note or list was
-    // just closed, or reloads the stored page when `p_html_pronto`.
+    // Refreshes the content view: rebuilds the page of the last key when a subject list that
+    // changed it was just closed, or reloads the stored page when `p_html_pronto`.
     void AtualizaWebBrowser(bool p_volta, bool p_html_pronto);
     // Rebuilds the content page through the main window and loads it.
     void Consulta_Indice(bool p_volta);
@@ -86,7 +86,9 @@ public:
     void StartTmrLoadAssunto() override;
     // The subject list of a paragraph, shown in the overlay.
     SubjectList& Subjects() { return *m_subjects; }
-    // Closes the overlay; with `p_atualiz_wb_cons` the content page is refreshed.
+    // Closes the overlay; with `p_atualiz_wb_cons` the content page is refreshed and the
+    // position timer goes back to the paragraph, without it the page stays and its paragraph
+    // is scrolled to only if none of it is in view.
     void Fim_ListaAssunto(bool p_atualiz_wb_cons);
     // The subject rows of the open list.
     QList<TFrameAssunto*> SubjectRows() const;
@@ -273,8 +275,14 @@ protected:
     DecodeMarkedReading(const QString& address) const;
     // Shows a change of a favorite or mark on the page: `inPlace` turns its icons.
     virtual void ShowAnnotationChange(const std::function<void()>& inPlace);
-    // Whether closing the overlay titled `title` refreshes the page.
-    virtual bool OverlayCloseRefreshes(const QString& title) const;
+    // Whether closing the overlay builds the page again. A note and the share list change
+    // nothing: the page stays as it is, where it was. A subject list does so only when the
+    // reader changed something in it and the page does not show it in place.
+    bool OverlayCloseRefreshes() const;
+    // Whether this screen's page shows what a subject list changed in place: the paragraph's
+    // icons turned, as its star and mark links turn them. The lists show their entries by
+    // subject, and the marked search runs its search again: their pages are built again.
+    virtual bool ShowsSubjectChangesInPlace() const { return true; }
     // The overlay closed: the list screens offer the subjects in use again; the share screen
     // closes with it.
     virtual void RefillSubjectFilter() {}

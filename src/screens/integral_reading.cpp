@@ -79,12 +79,6 @@ void TFrmDetalhe_Leit_Int::Closing()
     m_host.ClosedTo(under, true);
 }
 
-bool TFrmDetalhe_Leit_Int::OverlayCloseRefreshes(const QString& title) const
-{
-    // A note and the share panel leave the chapter as it is.
-    return title != QLatin1String("Nota") && title != QLatin1String("Compartilhar por:");
-}
-
 void TFrmDetalhe_Leit_Int::TextSizeStepped(const QString& size)
 {
     // The pages kept behind the chapter come back at the new size too.

@@ -37,7 +37,6 @@ protected:
     {
         return code != LinkCode::clm && code != LinkCode::lti;
     }
-    bool OverlayCloseRefreshes(const QString& title) const override;
     void TextSizeStepped(const QString& size) override;
     std::optional<QString> PageAfterIntegralReading(const QString&, const QString&) override
     {

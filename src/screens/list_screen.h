@@ -18,6 +18,8 @@ protected:
     void SearchCleared(bool byButton) override;
     void Refresh(bool p_volta, bool p_html_pronto) override;
     void RefillSubjectFilter() override;
+    // An entry's subjects decide whether the filtered list shows it.
+    bool ShowsSubjectChangesInPlace() const override { return false; }
     std::optional<QString> PageAfterIntegralReading(const QString& mrc,
                                                     const QString& integral) override;
 };

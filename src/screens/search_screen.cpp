@@ -83,13 +83,6 @@ std::optional<QString> SearchScreen::PageAfterIntegralReading(const QString& mrc
 // ---------------------------------------------------------------------------------------------
 // The marked search
 
-namespace
-{
-
-const QString kTituloCompartilhar = QStringLiteral("Compartilhar por:");
-
-} // namespace
-
 // The search detail screen answers sooner: it reruns its search after every change.
 TFrmDetalhe_Pesq::TFrmDetalhe_Pesq(ScreenHost& host, QWidget* parent)
     : SearchScreen(host, parent,
@@ -149,12 +142,6 @@ void TFrmDetalhe_Pesq::ShowAnnotationChange(const std::function<void()>&)
 {
     // The page shows a change by running its search again.
     RefreshSearchSoon();
-}
-
-bool TFrmDetalhe_Pesq::OverlayCloseRefreshes(const QString& title) const
-{
-    // The share panel leaves the page as it is.
-    return title != kTituloCompartilhar;
 }
 
 std::optional<QString> TFrmDetalhe_Pesq::PageAfterIntegralReading(const QString& mrc,

@@ -52,7 +52,8 @@ protected:
     std::optional<MarkedReadingLinkFields>
     DecodeMarkedReading(const QString& address) const override;
     void ShowAnnotationChange(const std::function<void()>& inPlace) override;
-    bool OverlayCloseRefreshes(const QString& title) const override;
+    // Its page shows every change by running its search again.
+    bool ShowsSubjectChangesInPlace() const override { return false; }
     bool OverlayCloseMarksNote() const override { return false; }
     QString SubjectScreenOrigin() const override { return QString(); }
     std::optional<QString> PageAfterIntegralReading(const QString& mrc,

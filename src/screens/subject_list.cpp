@@ -45,9 +45,13 @@ void SubjectList::ListaAssunto(const QString& p_num, const QString& p_url, const
                                : QStringLiteral("Apagar de Favoritos"));
     s.Btn_Apagar->setAccessibleName(s.Btn_Apagar->text());
     s.ClearSubjectRows();
+    m_changed = false;
 
     auto addRow = [this](const QString& name, const SubjectRowData& data) {
-        return s.Rct_Lst_Assunto_Base->AddSubjectRow(name, data);
+        TFrameAssunto* row = s.Rct_Lst_Assunto_Base->AddSubjectRow(name, data);
+        QObject::connect(row, &TFrameAssunto::changed, &s,
+                         [this](bool entryStored) { RowChanged(entryStored); });
+        return row;
     };
     if (choices->subjects.isEmpty()) {
         TFrameAssunto* row =
@@ -55,7 +59,7 @@ void SubjectList::ListaAssunto(const QString& p_num, const QString& p_url, const
                    {QStringLiteral("-1"), QStringLiteral("Nenhum Assunto cadastrado!"), p_num,
                     p_url, p_ind});
         row->HideChecks();
-        s.Rectangle3->setVisible(choices->entries > 0);
+        m_entryStored = choices->entries > 0;
     } else {
         bool entryExists = false;
         for (const SubjectChoice& c : std::as_const(choices->subjects)) {
@@ -65,8 +69,9 @@ void SubjectList::ListaAssunto(const QString& p_num, const QString& p_url, const
             row->SetTicked(c.attached);
             entryExists = entryExists || c.entryExists;
         }
-        s.Rectangle3->setVisible(entryExists);
+        m_entryStored = entryExists;
     }
+    s.Rectangle3->setVisible(m_entryStored);
 
     s.WB_Cons->setVisible(false);
     s.m_host.SetExitButtonShown(false);
@@ -93,11 +98,41 @@ void SubjectList::AtuaListaAssunto()
         s.Btn_Novo_Assunto->setAccessibleName(s.Btn_Novo_Assunto->text());
         const QString type = st.v_frm_Tp_det_ac_click;
         const std::optional<LinkCode> last = contentViewLinkCode(s.v_flag);
+        // The same paragraph's list again: what was changed before still counts.
+        const bool changed = m_changed;
         s.Fim_ListaAssunto(false);
         ListaAssunto(s.Lbl_Var_Num_Lista_Ass->text(), s.Lbl_Var_Url_Lista_Ass->text(),
                      last ? SubjectListTitle(*last) : QString(), type,
                      type == QLatin1String("MCT") ? st.v_ind : QString());
+        m_changed = m_changed || changed;
     });
+}
+
+void SubjectList::RowChanged(bool entryStored)
+{
+    s.guarded(QStringLiteral("Erro [50]: "), [&] {
+        m_changed = true;
+        if (!entryStored || m_entryStored)
+            return;
+        // The tick made the favorite or mark: its icons turn now, under the list.
+        m_entryStored = true;
+        ShowEntry(s.Lbl_Var_Num_Lista_Ass->text().trimmed(), true);
+    });
+}
+
+void SubjectList::ShowEntry(const QString& n, bool stored)
+{
+    const QString arg = QStringLiteral("(\"") + n + QStringLiteral("\")");
+    if (s.v_tp_fav == QLatin1String("MCT")) {
+        // A reading has one mark: the one made took the place of the one before.
+        if (stored)
+            s.Apaga_Ultimo_Num_Leit_Marcada(n);
+        s.WB_Cons->runScript(
+            (stored ? QStringLiteral("ajt_img_msa") : QStringLiteral("ajt_img_mts")) + arg);
+    } else {
+        s.WB_Cons->runScript(
+            (stored ? QStringLiteral("ajt_img_fsa") : QStringLiteral("ajt_img_fvs")) + arg);
+    }
 }
 
 void SubjectList::Btn_Novo_AssuntoClick()
@@ -141,20 +176,17 @@ void SubjectList::Btn_Sem_AssuntoClick()
                        3);
         return;
     }
-    const QString arg = QStringLiteral("(\"") + n + QStringLiteral("\")");
-    if (s.v_tp_fav == QLatin1String("MCT")) {
+    m_changed = true;
+    if (s.v_tp_fav == QLatin1String("MCT"))
         s.m_host.Toast(QStringLiteral("Leitura Marcada no \"Número ") + n +
                            QStringLiteral("\" atualizada sem Assunto"),
                        3);
-        s.Apaga_Ultimo_Num_Leit_Marcada(n);
-        s.WB_Cons->runScript(QStringLiteral("ajt_img_msa") + arg);
-    } else {
+    else
         s.m_host.Toast(QStringLiteral("Favorito no \"Número ") + n +
                            QStringLiteral("\" atualizado sem Assunto"),
                        3);
-        s.WB_Cons->runScript(QStringLiteral("ajt_img_fsa") + arg);
-    }
-    s.Fim_ListaAssunto(true);
+    ShowEntry(n, true);
+    s.Fim_ListaAssunto(s.OverlayCloseRefreshes());
 }
 
 void SubjectList::Btn_ApagarClick()
@@ -175,7 +207,10 @@ void SubjectList::Btn_ApagarClick()
         return;
     }
     s.m_host.Toast(QStringLiteral("\"Número ") + n + QStringLiteral("\" apagado ") + suffix, 3);
-    s.Fim_ListaAssunto(true);
+    m_changed = true;
+    m_entryStored = false;
+    ShowEntry(n, false);
+    s.Fim_ListaAssunto(s.OverlayCloseRefreshes());
 }
 
 } // namespace fidario

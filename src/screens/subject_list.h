@@ -29,10 +29,23 @@ public:
     void Btn_Novo_AssuntoClick();
     void Btn_ApagarClick();
     void Btn_Sem_AssuntoClick();
+    // Whether the reader changed anything in the list since it opened for its paragraph (a
+    // subject attached or detached, the favorite or mark made, left without subjects or
+    // removed); reading the list again keeps it.
+    bool Changed() const { return m_changed; }
 
 private:
+    // A row's change taken by the database; `entryStored`: the favorite or mark is stored now.
+    void RowChanged(bool entryStored);
+    // The paragraph's icons on the page turned to say whether its favorite or mark (the kind
+    // of the list) is stored, as the star and mark links turn them.
+    void ShowEntry(const QString& n, bool stored);
+
     TFrmDetalhe& s;
     SharedState& st;
+    bool m_changed = false;
+    // Whether the paragraph has the list's favorite or mark: the icons show it.
+    bool m_entryStored = false;
 };
 
 } // namespace fidario

@@ -393,6 +393,128 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
         << bodies.join(QLatin1Char('|')).toStdString();
 }
 
+// A note changes nothing: closed, the content view shows the same page (a mark put into it
+// before the note opened is still there), scrolled where it was, with the note's paragraph in
+// view. Only a paragraph that left the view while the note was open is scrolled back to.
+TEST(EndToEnd, ClosingANoteKeepsThePageWhereItWas)
+{
+    RealWindow real;
+    ASSERT_TRUE(real.book.ok());
+    ASSERT_TRUE(real.StartAndSettle());
+    TFrmPrincipal& w = *real.window;
+    WebEngineHtmlView& index = *real.views.front();
+
+    struct Case {
+        const char* what;
+        // Run in the page before the note opens (the paragraph's label at the top of the view
+        // first), and while it is open.
+        QString before, meanwhile;
+        bool scrolledBack;
+        // Filled in.
+        double scrollBefore = -1, labelTopBefore = 0, scrollAfter = -1, labelTop = -1;
+        bool opened = false, kept = false, inView = false;
+    };
+    Case cases[] = {
+        {"its number label in view", QStringLiteral("window.scrollBy(0, -80)"), QString(), false},
+        {"its label just above the view, its text in it", QStringLiteral("window.scrollBy(0, 20)"),
+         QString(), false},
+        {"out of view while the note was open", QStringLiteral("window.scrollBy(0, -80)"),
+         QStringLiteral("window.scrollTo(0, 0)"), true},
+    };
+    int number = 0;
+    ASSERT_TRUE(WhileScreenOpen(
+        w,
+        [&] {
+            evaluate(index,
+                     QStringLiteral("document.querySelector('a[href=\"http://"
+                                    "0000100001000010000000000000000000000000.qlx\"]').click()"));
+        },
+        [&](TFrmDetalhe* screen) {
+            auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
+            auto* note = static_cast<WebEngineHtmlView*>(screen->WB_Nota);
+            // A note cited half way down the page; its paragraph is the five digits before
+            // the link's code.
+            QString href;
+            WaitFor(
+                [&] {
+                    href = evaluate(*content,
+                                    QStringLiteral("(function () { var a = document."
+                                                   "querySelectorAll('a[href$=\".vnt\"]');"
+                                                   "return a.length ? a[Math.floor(a.length / 2)]"
+                                                   ".getAttribute('href') : ''; })()"))
+                               .toString();
+                    return !href.isEmpty() && screen->WB_Cons->widget()->isVisible() &&
+                           !screen->Tmr_Entrada.isActive();
+                },
+                20000);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(\\d{5})\\.vnt$")).match(href);
+            if (!m.hasMatch()) {
+                ADD_FAILURE() << "no note link: " << href.toStdString();
+                screen->Btn_Voltar->click();
+                return;
+            }
+            number = m.captured(1).toInt();
+            const QString label = QStringLiteral("document.getElementById('id_num%1')").arg(number);
+            for (Case& c : cases) {
+                const QVariantList before =
+                    evaluate(*content,
+                             QStringLiteral("%1.scrollIntoView(true); %2; window.noteMark = '%3'; "
+                                            "[window.scrollY, %1.getBoundingClientRect().top]")
+                                 .arg(label, c.before, QLatin1String(c.what)))
+                        .toList();
+                c.scrollBefore = before.value(0).toDouble();
+                c.labelTopBefore = before.value(1).toDouble();
+                evaluate(*content,
+                         QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
+                c.opened = WaitFor(
+                    [&] {
+                        return screen->Rct_Lst_Assunto_Base->isVisible() &&
+                               !evaluate(*note, QStringLiteral("(document.getElementById("
+                                                               "'id_div_nota') || {innerText: "
+                                                               "''}).innerText"))
+                                    .toString()
+                                    .trimmed()
+                                    .isEmpty();
+                    },
+                    20000);
+                if (!c.meanwhile.isEmpty())
+                    evaluate(*content, c.meanwhile);
+                screen->SpBtn_Fechar->click();
+                // Scripts run in turn: this one runs after the scroll back, if any.
+                const QVariantList after =
+                    evaluate(*content,
+                             QStringLiteral("[window.noteMark === '%1', window.scrollY, "
+                                            "%2.getBoundingClientRect().top, window.innerHeight]")
+                                 .arg(QLatin1String(c.what), label))
+                        .toList();
+                c.kept = after.value(0).toBool();
+                c.scrollAfter = after.value(1).toDouble();
+                c.labelTop = after.value(2).toDouble();
+                c.inView = c.labelTop < after.value(3).toDouble() &&
+                           screen->WB_Cons->widget()->isVisible();
+            }
+            screen->Btn_Voltar->click();
+        }));
+    ASSERT_GT(number, 0);
+    // The second case's label was above the view indeed.
+    EXPECT_LT(cases[1].labelTopBefore, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.opened);
+        // The page has some way to scroll, or the case shows nothing.
+        EXPECT_GT(c.scrollBefore, 100);
+        EXPECT_TRUE(c.kept) << "the page was loaded again";
+        EXPECT_TRUE(c.inView) << "label at " << c.labelTop;
+        if (c.scrolledBack) {
+            EXPECT_NEAR(c.labelTop, 0, 3);
+        } else {
+            EXPECT_NEAR(c.scrollAfter, c.scrollBefore, 3);
+            EXPECT_NEAR(c.labelTop, c.labelTopBefore, 3);
+        }
+    }
+}
+
 // The subject screen, once its list is in.
 bool WhileSubjectScreenOpen(TFrmPrincipal& w, const std::function<void()>& open,
                             const std::function<void(TFrmAssuntoFav*)>& body)

@@ -8,6 +8,7 @@
 #include "mainwindow/screen_navigator.h"
 #include "pages/link_delivery.h"
 #include "pages/page_frame.h"
+#include "pages/paragraph_in_view.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/continued_reading.h"
 #include "screens/detail_overlay.h"
@@ -118,6 +119,8 @@ protected:
         return qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
     }
     static FakeHtmlView* fake(HtmlView* v) { return static_cast<FakeHtmlView*>(v); }
+    // The last script run in a view; none: empty.
+    static QString LastScript(const FakeHtmlView& v) { return v.scripts.value(v.scripts.size() - 1); }
 
     // Runs `trigger`, which opens a screen modally, and `body` while that screen is open;
     // closes the screen afterwards if `body` left it open.
@@ -372,6 +375,7 @@ TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph
             FakeHtmlView* note = fake(s.WB_Nota);
             ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
             ASSERT_TRUE(content->lastPage().contains(kNoteLink.chopped(1)));
+            content->finishLoad();
             content->followLink(kNoteLink);
             EXPECT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
             EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Nota"));
@@ -385,23 +389,19 @@ TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph
             EXPECT_TRUE(content->enabled);
             EXPECT_GE(content->stops, 1);
 
-            // Escape closes the note first; the page is built again and the view
-            // scrolls back to the paragraph after its two pauses.
+            // Escape closes the note first. A note changes nothing: the page stays where it
+            // was, and goes to the paragraph at once only if it is out of view, never by the
+            // position timer's scroll to the top.
             const int loads = content->pages.size();
             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QApplication::sendEvent(&s, &esc);
             EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
             EXPECT_TRUE(content->visible);
-            EXPECT_EQ(content->pages.size(), loads + 1);
-            EXPECT_TRUE(content->lastPage().contains(QStringLiteral("id_num2\"")));
+            EXPECT_EQ(content->pages.size(), loads);
+            EXPECT_EQ(LastScript(*content), ParagraphBackInViewScript(2));
+            EXPECT_FALSE(s.Tmr_Posiciona_Num.isActive());
+            EXPECT_FALSE(s.IsPositioning());
             EXPECT_TRUE(s.isVisible());
-            ASSERT_TRUE(WaitFor([&] { return s.IsPositioning(); }, 2000));
-            // The window keeps answering during the pauses: this wait runs in them.
-            EXPECT_FALSE(content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")));
-            ASSERT_TRUE(WaitFor(
-                [&] { return content->scripts.contains(QStringLiteral("pos_id_num(\"2\")")); },
-                3000));
-            ASSERT_TRUE(WaitFor([&] { return !s.IsPositioning(); }, 2000));
 
             // A second Escape closes the screen.
             QApplication::sendEvent(&s, &esc);
@@ -409,6 +409,66 @@ TEST_F(DetailScreenTest, ANoteOpensInTheOverlayAndClosingItReturnsToTheParagraph
         });
     EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+// A note and the share list change nothing: on every kind of page, closing them loads no page
+// and only brings the paragraph back into view should it have left it.
+TEST_F(DetailScreenTest, ClosingANoteOrTheShareListKeepsThePage)
+{
+    ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_FAVORITOS VALUES (2)"));
+    const struct {
+        const char* screen;
+        std::function<void()> open;
+        // What the reader does on the screen before (a search typed), if anything.
+        std::function<void(TFrmDetalhe&)> before;
+    } screens[] = {
+        {"index entry", [&] { index()->followLink(kPrologueLink); }, nullptr},
+        {"search", [&] { w->Btn_Pesq->click(); },
+         [](TFrmDetalhe& s) {
+             s.Edt_Pesq->setText(QStringLiteral("Deus"));
+             QTest::keyClick(s.Edt_Pesq, Qt::Key_Return);
+         }},
+        {"favorites", [&] { w->Btn_Fav->click(); }, nullptr},
+    };
+    const struct {
+        const char* overlay;
+        QString link;
+        QString title;
+    } overlays[] = {
+        {"note", kNoteLink, QStringLiteral("Nota")},
+        {"share list", QStringLiteral("http://00002http//A Igr.cmp"),
+         QStringLiteral("Compartilhar por:")},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.screen);
+        WhileOpen(screen.open, [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            if (screen.before)
+                screen.before(s);
+            content->finishLoad();
+            const QString page = content->lastPage();
+            for (const auto& o : overlays) {
+                SCOPED_TRACE(o.overlay);
+                const int loads = content->pages.size();
+                content->followLink(o.link);
+                ASSERT_TRUE(s.Rct_Lst_Assunto_Base->isVisible());
+                EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), o.title);
+                s.SpBtn_Fechar->click();
+                EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+                EXPECT_TRUE(content->visible);
+                EXPECT_EQ(content->pages.size(), loads);
+                EXPECT_EQ(content->lastPage(), page);
+                EXPECT_EQ(LastScript(*content), ParagraphBackInViewScript(2));
+                EXPECT_FALSE(s.Tmr_Posiciona_Num.isActive());
+                // Nothing rebuilds it later either.
+                EXPECT_FALSE(s.Tmr_Atual_WB_Cons.isActive());
+            }
+            s.Btn_Voltar->click();
+        });
+        AfterGuard();
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(DetailScreenTest, BadLinksInTheContentViewChangeNothingAndLeaveTheViewUsable)
@@ -918,6 +978,9 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
         [&] { index()->followLink(kPrologueLink); },
         [&](TFrmDetalhe& s) {
             FakeHtmlView* content = fake(s.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            content->finishLoad();
+            const int loads = content->pages.size();
             content->followLink(QStringLiteral("http://2.ifa/"));
             ASSERT_TRUE(ListShown(s));
             EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Incluir Favorito"));
@@ -934,14 +997,17 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
             EXPECT_FALSE(w->Btn_Sair->isVisibleTo(w.get()));
             EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Novo Assunto"));
 
-            // "X" closes it, the rows go, the page comes back and returns to the paragraph.
+            // "X" closes it, the rows go, the page comes back as it was (nothing changed in
+            // the list) and with its paragraph in view.
             s.SpBtn_Fechar->click();
             EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
             EXPECT_TRUE(s.SubjectRows().isEmpty());
             EXPECT_EQ(s.Lst_Assunto->count(), 1); // the buttons stay
             EXPECT_TRUE(fake(s.WB_Cons)->visible);
             EXPECT_TRUE(w->Btn_Sair->isVisibleTo(w.get()));
-            EXPECT_TRUE(s.Tmr_Posiciona_Num.isActive());
+            EXPECT_EQ(content->pages.size(), loads);
+            EXPECT_EQ(LastScript(*content), ParagraphBackInViewScript(2));
+            EXPECT_FALSE(s.Tmr_Posiciona_Num.isActive());
             EXPECT_FALSE(s.v_ListaAssunto_criada);
 
             // A favorite already: the delete button is offered.
@@ -984,7 +1050,9 @@ TEST_F(SubjectListTest, WithoutSubjectsTheListSaysSoAndOffersDeleteOnlyForAFavor
             EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Alterar Favorito"));
             EXPECT_EQ(s.Btn_Novo_Assunto->text(), QStringLiteral("Novo Assunto"));
             EXPECT_EQ(s.SubjectRows().first()->objectName(), QStringLiteral("Frame_Item_Lst_2"));
+            // Subjects made, none ticked: the page still shows what it showed.
             s.SpBtn_Fechar->click();
+            EXPECT_EQ(content->pages.size(), loads);
         });
 }
 
@@ -1019,13 +1087,18 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
         [&] { index()->followLink(kPrologueLink); },
         [&](TFrmDetalhe& s) {
             FakeHtmlView* content = fake(s.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            content->finishLoad();
+            // The page is never built again: its icons turn in place.
+            const int loads = content->pages.size();
             content->followLink(QStringLiteral("http://3.ifa/"));
             ASSERT_TRUE(ListShown(s));
             EXPECT_FALSE(s.Rectangle3->isVisible());
 
-            // One tap on a paragraph that is no favorite yet: favorite, link, row ticked, and
-            // the delete button offered.
+            // One tap on a paragraph that is no favorite yet: favorite, link, row ticked, the
+            // delete button offered, and the paragraph's icons say it is a favorite.
             RowOf(s, QStringLiteral("Oração"))->Image1->click();
+            EXPECT_EQ(LastScript(*content), QStringLiteral("ajt_img_fsa(\"3\")"));
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 1);
             EXPECT_EQ(Links(book->dbPath(), "QLX_TB_FAV_ASSUNTO", 3, 1), 1);
             EXPECT_EQ(notices().last(),
@@ -1045,7 +1118,10 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             RowOf(s, QStringLiteral("Caridade"))->Image1->click();
             EXPECT_TRUE(notices().last().startsWith(QLatin1String("Erro (Marca-In): ")));
             EXPECT_FALSE(RowOf(s, QStringLiteral("Caridade"))->IsTicked());
+            // The favorite was there already: its icons turned once.
+            EXPECT_EQ(content->scripts.count(QStringLiteral("ajt_img_fsa(\"3\")")), 1);
             s.SpBtn_Fechar->click();
+            EXPECT_EQ(content->pages.size(), loads);
 
             // Opened again, the attached subject comes first and ticked.
             content->followLink(QStringLiteral("http://3.rfa/"));
@@ -1065,8 +1141,11 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 1);
             EXPECT_EQ(notices().last(),
                       QStringLiteral("Favorito no \"Número 3\" atualizado sem Assunto"));
-            EXPECT_EQ(content->scripts.contains(QStringLiteral("ajt_img_fsa(\"3\")")), true);
+            EXPECT_EQ(content->scripts.mid(content->scripts.size() - 2),
+                      (QStringList{QStringLiteral("ajt_img_fsa(\"3\")"),
+                                   ParagraphBackInViewScript(3)}));
             EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            EXPECT_EQ(content->pages.size(), loads);
 
             // The delete button removes the favorite after its question.
             content->followLink(QStringLiteral("http://3.rfa/"));
@@ -1076,6 +1155,10 @@ TEST_F(SubjectListTest, ATickMakesTheFavoriteAndTheButtonsActOnItsSubjects)
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 0);
             EXPECT_EQ(notices().last(), QStringLiteral("\"Número 3\" apagado  dos \"Favoritos\""));
             EXPECT_FALSE(s.Rct_Lst_Assunto_Base->isVisible());
+            EXPECT_EQ(content->scripts.mid(content->scripts.size() - 2),
+                      (QStringList{QStringLiteral("ajt_img_fvs(\"3\")"),
+                                   ParagraphBackInViewScript(3)}));
+            EXPECT_EQ(content->pages.size(), loads);
         });
 }
 
@@ -1087,6 +1170,9 @@ TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
         [&] { index()->followLink(kPrologueLink); },
         [&](TFrmDetalhe& s) {
             FakeHtmlView* content = fake(s.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            content->finishLoad();
+            const int loads = content->pages.size();
             content->followLink(QStringLiteral("http://i") + key + QStringLiteral("00002.ima/"));
             ASSERT_TRUE(ListShown(s));
             EXPECT_EQ(s.Lbl_Tit_Inclui_Fav->text(), QStringLiteral("Marcador de Leitura"));
@@ -1098,6 +1184,7 @@ TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
             EXPECT_EQ(
                 notices().last(),
                 QStringLiteral("Leitura Marcada para o \"Número 2\" com o Assunto \"Oração\""));
+            EXPECT_EQ(LastScript(*content), QStringLiteral("ajt_img_msa(\"2\")"));
             s.SpBtn_Fechar->click();
 
             // The same on paragraph 3 moves the reading's mark there.
@@ -1106,6 +1193,10 @@ TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
             s.SubjectRows().first()->Image1->click();
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 2), 0);
             EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_MARCADOR_TEXTO", 3), 1);
+            // Paragraph 2 shows an unmarked paragraph's icons again, 3 the mark's.
+            EXPECT_EQ(content->scripts.mid(content->scripts.size() - 2),
+                      (QStringList{QStringLiteral("ajt_img_mts(\"2\")"),
+                                   QStringLiteral("ajt_img_msa(\"3\")")}));
 
             // Sem Assunto keeps the mark and tells the page.
             AnswerNextQuestion(true);
@@ -1115,6 +1206,7 @@ TEST_F(SubjectListTest, ASubjectOnAParagraphWithoutMarkSetsTheMarkOfTheReading)
             EXPECT_EQ(notices().last(),
                       QStringLiteral("Leitura Marcada no \"Número 3\" atualizada sem Assunto"));
             EXPECT_TRUE(content->scripts.contains(QStringLiteral("ajt_img_msa(\"3\")")));
+            EXPECT_EQ(content->pages.size(), loads);
         });
 }
 
@@ -1241,6 +1333,53 @@ TEST_F(DetailScreenTest, TheFavoritesListFiltersByTextAndSubject)
                   content->followLink(QStringLiteral("http://2.rfv/"));
                   EXPECT_EQ(content->scripts.last(), QStringLiteral("ajt_div_visivel_fav(\"2\")"));
               });
+}
+
+// The favorites list shows its entries by subject: a subject list that changed something
+// builds the list again, one that changed nothing leaves it as it is.
+TEST_F(SubjectListTest, OnTheFavoritesListOnlyAChangedSubjectListBuildsThePageAgain)
+{
+    ExecSql(book->dbPath(), QStringLiteral("INSERT INTO QLX_TB_ASSUNTO VALUES (1, 'Oração'); "
+                                           "INSERT INTO QLX_TB_FAVORITOS VALUES (2), (3); "
+                                           "INSERT INTO QLX_TB_FAV_ASSUNTO VALUES (2, 1), (3, 1)"));
+    w->st.v_hab_cad_assunto = QStringLiteral("1");
+    WhileOpen(
+        [&] { w->Btn_Fav->click(); },
+        [&](TFrmDetalhe& s) {
+            FakeHtmlView* content = fake(s.WB_Cons);
+            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+            // The favorites of "Oração".
+            ASSERT_EQ(s.Cmb_Assunto->itemText(2), QStringLiteral("Oração"));
+            s.Cmb_Assunto->setCurrentIndex(2);
+            Q_EMIT s.Cmb_Assunto->activated(2);
+            ASSERT_EQ(ListedFavorites(content->lastPage()), (QList<int>{2, 3}));
+            content->finishLoad();
+            const int loads = content->pages.size();
+
+            content->followLink(QStringLiteral("http://3.rfa/"));
+            ASSERT_TRUE(ListShown(s));
+            s.SpBtn_Fechar->click();
+            EXPECT_EQ(content->pages.size(), loads);
+            EXPECT_EQ(LastScript(*content), ParagraphBackInViewScript(3));
+
+            // Paragraph 3 loses the subject: the list no longer shows it.
+            content->followLink(QStringLiteral("http://3.rfa/"));
+            RowOf(s, QStringLiteral("Oração"))->Image2->click();
+            EXPECT_EQ(Links(book->dbPath(), "QLX_TB_FAV_ASSUNTO", 3, 1), 0);
+            EXPECT_EQ(content->pages.size(), loads);
+            s.SpBtn_Fechar->click();
+            ASSERT_EQ(content->pages.size(), loads + 1);
+            EXPECT_EQ(ListedFavorites(content->lastPage()), QList<int>{2});
+            EXPECT_EQ(s.Cmb_Assunto->currentText(), QStringLiteral("Oração"));
+
+            // Removed from favorites through its list: gone from the page too.
+            content->finishLoad();
+            content->followLink(QStringLiteral("http://2.rfa/"));
+            AnswerNextQuestion(true);
+            s.Btn_Apagar->click();
+            ASSERT_EQ(content->pages.size(), loads + 2);
+            EXPECT_TRUE(ListedFavorites(content->lastPage()).isEmpty());
+        });
 }
 
 TEST_F(DetailScreenTest, AFilterWithoutSubjectsSaysSoAndTheButtonsWaitForEachOther)
