@@ -19,6 +19,7 @@ enum class ActionIcon {
     Share,
     IntegralReading,
 };
+inline constexpr int kActionIconCount = static_cast<int>(ActionIcon::IntegralReading) + 1;
 
 // How the pictures reach a page: written into it as data: addresses (pages that must stand on
 // their own, as fidario-export prints them), or as short addresses under the program's page
@@ -31,6 +32,7 @@ IconSource ActionIconSource();
 // The address a page writes in an icon's src="…". Every page takes its action icons from
 // here, so how the pictures reach the view is decided in this one place.
 const QString& ActionIconUrl(ActionIcon icon);
+const QString& ActionIconUrl(ActionIcon icon, IconSource source);
 
 // The PNG served for an icon's address under the page scheme, by the NAME in it; empty for a
 // name that is no icon's.
