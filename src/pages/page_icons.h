@@ -27,6 +27,12 @@ inline constexpr int kActionIconCount = static_cast<int>(ActionIcon::IntegralRea
 // picture instead of decoding every copy written into a page of megabytes.
 enum class IconSource { DataAddress, PageScheme };
 void SetActionIconSource(IconSource source);
+
+// The source of the program's own views. The long search pages are the reason: the search of
+// "de" is 18.9 MB with the icons written into every action bar and 7.8 MB with the shared
+// addresses, and reaches all its results sooner (bench/search_enter_bench). What the core
+// writes by default, and what fidario-export prints, stays DataAddress.
+inline constexpr IconSource kViewIconSource = IconSource::PageScheme;
 IconSource ActionIconSource();
 
 // The address a page writes in an icon's src="…". Every page takes its action icons from
