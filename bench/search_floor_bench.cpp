@@ -3,9 +3,11 @@
 // built in this process, with the look every shown page gets, written whole into a shown view
 // of its own with document.open(), write() and close(), its layout then forced
 // (document.body.offsetHeight), timed inside the page with performance.now(). It is taken with
-// the action icons as data: addresses (the page fidario-export prints) and with the action
-// bars' pictures taken out. Each run takes the floors and the program's times in turn, so the
-// ratios hold under the same load of the machine. Real engine, offscreen, full demo book.
+// the action icons as data: addresses (the page fidario-export prints), with the action bars'
+// pictures taken out, and with the entries' paragraphs and action bars skipped by layout while
+// off screen (content-visibility: auto, a style the program does not give its pages). Each run
+// takes the floors and the program's times in turn, so the ratios hold under the same load of the
+// machine. Real engine, offscreen, full demo book.
 //
 // Usage: search_floor_bench [--runs N] [TEXT]   (5 runs of "de" by default)
 
@@ -117,7 +119,15 @@ int main(int argc, char** argv)
     for (int i = 0; i < kActionIconCount; ++i)
         bare.remove(ActionBarImg(static_cast<ActionIcon>(i)));
     SetActionIconSource(programSource);
+    // Heights near the entries' own at the design's width: a paragraph of a few lines, one bar.
+    QString skipped = page;
+    skipped.replace(QStringLiteral("</head>"),
+                    QStringLiteral("<style>#id_div_pesq > p { content-visibility: auto; "
+                                   "contain-intrinsic-size: auto 160px; } #id_div_pesq > table "
+                                   "{ content-visibility: auto; contain-intrinsic-size: auto "
+                                   "31px; }</style></head>"));
     const QString withIcons = JsString(page);
+    const QString offScreenSkipped = JsString(skipped);
     const QString withoutIcons = JsString(bare);
     std::printf("search \"%s\": page %.2f MB with the icons as data: addresses, %.2f MB without "
                 "the action bars' pictures\n",
@@ -125,7 +135,7 @@ int main(int argc, char** argv)
                 static_cast<double>(bare.toUtf8().size()) / 1e6);
 
     const std::vector<IconSource> sources{IconSource::DataAddress, IconSource::PageScheme};
-    std::vector<double> floorMs, bareMs;
+    std::vector<double> floorMs, bareMs, skippedMs;
     std::vector<std::vector<double>> programMs(sources.size());
     int floorEntries = 0;
     int programEntries = 0;
@@ -145,7 +155,8 @@ int main(int argc, char** argv)
         for (int i = 0; i <= runs && !failed; ++i) {
             const auto full = TimeFloor(floor, withIcons);
             const auto none = TimeFloor(floor, withoutIcons);
-            if (!full || !none) {
+            const auto skip = TimeFloor(floor, offScreenSkipped);
+            if (!full || !none || !skip) {
                 failed = true;
                 break;
             }
@@ -164,6 +175,7 @@ int main(int argc, char** argv)
             if (i > 0 && !failed) {
                 floorMs.push_back(full->ms);
                 bareMs.push_back(none->ms);
+                skippedMs.push_back(skip->ms);
                 floorEntries = full->entries;
                 for (size_t k = 0; k < sources.size(); ++k)
                     programMs[k].push_back(program[k]);
@@ -183,6 +195,9 @@ int main(int argc, char** argv)
                 floorEntries);
     std::printf("  without the action bars' pictures  %7.0f ms   (%.2f of the floor)\n", floorBare,
                 floorBare / floor);
+    const double floorSkipped = bench::Median(skippedMs);
+    std::printf("  entries content-visibility: auto   %7.0f ms   (%.2f of the floor)\n",
+                floorSkipped, floorSkipped / floor);
     for (size_t k = 0; k < sources.size(); ++k) {
         const double ms = bench::Median(programMs[k]);
         std::printf("program, Enter to all %d entries, icons as %-16s %7.0f ms   (%.2f x the "
