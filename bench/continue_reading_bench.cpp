@@ -5,8 +5,8 @@
 //   - the entry timer fired (a fixed wait of the screen, reported apart);
 //   - the reading marker in the visible part of the view.
 //
-// Usage: continue_reading_bench [--runs N] [--icons-served]   (5 runs by default; the action
-// icons as data: addresses as the program writes them, or served under the page scheme)
+// Usage: continue_reading_bench [--runs N] [--icons-data]   (5 runs by default; the action
+// icons served under the page scheme as the program does, or written as data: addresses)
 
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
@@ -50,13 +50,15 @@ int main(int argc, char** argv)
     WebEngineHtmlView::RegisterScheme();
     QApplication app(argc, argv);
     int runs = 5;
+    IconSource source = kViewIconSource;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args.at(++i).toInt());
-        else if (args.at(i) == QLatin1String("--icons-served"))
-            SetActionIconSource(IconSource::PageScheme);
+        else if (args.at(i) == QLatin1String("--icons-data"))
+            source = IconSource::DataAddress;
     }
+    SetActionIconSource(source);
 
     bench::RealWindow real;
     if (!real.Start("continue_reading_bench"))

@@ -2,8 +2,8 @@
 // brief index in its index view and reports when the entry's page has loaded in the reading
 // screen (fidario --open-entry KEY). Two times are taken inside the program: from the click
 // to the page loaded, and from the link reported by the view to the page loaded. Each entry is
-// opened with the action icons written into the page as data: addresses, as the program does,
-// and served under the program's page scheme (fidario --icons-served).
+// opened with the action icons written into the page as data: addresses (fidario --icons-data)
+// and served under the program's page scheme, as the program does (--icons-served).
 //
 // Usage: reading_bench [--runs N] [KEY ...]   (5 runs of each key by default; without keys,
 // the largest entry of the brief index and one of 43 paragraphs)
@@ -32,8 +32,7 @@ Run OpenEntry(const QString& key, const QString& workDir, bool iconsServed)
     QProcess p;
     p.setWorkingDirectory(workDir);
     QStringList args{QStringLiteral("--open-entry"), key};
-    if (iconsServed)
-        args << QStringLiteral("--icons-served");
+    args << (iconsServed ? QStringLiteral("--icons-served") : QStringLiteral("--icons-data"));
     p.start(QStringLiteral(FIDARIO_EXE), args);
     Run run;
     if (!p.waitForFinished(180000) || p.exitCode() != 0)
@@ -78,8 +77,8 @@ int main(int argc, char** argv)
     }
     OpenEntry(keys.first(), dir, false); // fills the file cache
 
-    // Each key with the action icons written into the page as data: addresses (as the program
-    // runs) and served under the page scheme.
+    // Each key with the action icons written into the page as data: addresses and served under
+    // the page scheme (as the program runs).
     for (const QString& key : std::as_const(keys))
         for (const bool served : {false, true}) {
             const char* how = served ? "icons served" : "icons as data";

@@ -9,6 +9,7 @@
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/screen_navigator.h"
+#include "pages/page_icons.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     bench::UseOffscreenEngine();
     WebEngineHtmlView::RegisterScheme();
     QApplication app(argc, argv);
+    // The icons reach the page as they do in the program's views.
+    SetActionIconSource(kViewIconSource);
 
     int clicks = 10;
     const QStringList args = QCoreApplication::arguments();

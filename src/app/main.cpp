@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     // quit when its page has loaded in the reading screen, saying how long it took (the
     // reading benchmark).
     QString openEntry;
-    bool iconsServed = false;
+    IconSource iconSource = kViewIconSource;
     // "--book PATH": the book's file, before the other places it is looked for.
     QString bookArgument;
     bool help = false;
@@ -68,7 +68,9 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--open-entry") == 0 && i + 1 < argc)
             openEntry = QString::fromLatin1(argv[++i]);
         else if (std::strcmp(argv[i], "--icons-served") == 0)
-            iconsServed = true;
+            iconSource = IconSource::PageScheme;
+        else if (std::strcmp(argv[i], "--icons-data") == 0)
+            iconSource = IconSource::DataAddress;
         else if (std::strcmp(argv[i], "--book") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') {
                 std::fputs("fidario: --book precisa do caminho do arquivo do livro\n", stderr);
@@ -86,9 +88,9 @@ int main(int argc, char** argv)
         std::printf("fidario %s\n", FIDARIO_VERSION);
         return 0;
     }
-    // The pages carry their action icons as data: addresses; "--icons-served" has the views
-    // serve them under the page scheme instead (the reading benchmark compares the two).
-    SetActionIconSource(iconsServed ? IconSource::PageScheme : IconSource::DataAddress);
+    // The views serve the pages' action icons under the page scheme; "--icons-data" writes them
+    // into the pages as data: addresses instead (the reading benchmark compares the two).
+    SetActionIconSource(iconSource);
 
     // No bus is started for a desktop that names none; the notices then go into the window.
     const bool sessionBus = SessionBusNamed();

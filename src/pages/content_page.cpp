@@ -2,11 +2,11 @@
 
 #include "core/connections.h"
 #include "core/shared_state.h"
+#include "core/text_normalisation.h"
+#include "pages/link_protocol.h"
 #include "pages/notes.h"
 #include "pages/page_frame.h"
 #include "pages/page_icons.h"
-#include "pages/link_protocol.h"
-#include "core/text_normalisation.h"
 
 #include <QVariant>
 
@@ -531,13 +531,13 @@ struct Renderer {
         out += QLatin1String("<table align=\"center\" style=\"width: 100%; margin-top: -2px; "
                              "margin-bottom: 5px;\"><tbody><tr>");
 
-        static const QString shareImg = ActionBarImg(ActionIcon::Share);
+        const QString& shareImg = ActionBarImg(ActionIcon::Share);
         cell(out, QStringLiteral("<a href=\"") +
                       shareLink(number, q.FieldAsString(QStringLiteral("NUM_DESC_TEXTO"))) +
                       QStringLiteral("\">") + shareImg + QStringLiteral("</a>"));
 
         if (integralCell) {
-            static const QString integralImg = ActionBarImg(ActionIcon::IntegralReading);
+            const QString& integralImg = ActionBarImg(ActionIcon::IntegralReading);
             const GeneralKey chapter =
                 GeneralKey::chapter(parCode.toInt(), secCode.toInt(), capCode.toInt());
             const QString href = kind == PageKind::Liturgical
@@ -548,11 +548,10 @@ struct Renderer {
         }
 
         if (marks) {
-            static const QString addMark = ActionBarImg(ActionIcon::AddMark);
-            static const QString removeMark = ActionBarImg(ActionIcon::RemoveMark);
-            static const QString addMarkSubject = ActionBarImg(ActionIcon::AddMarkWithSubject);
-            static const QString removeMarkSubject =
-                ActionBarImg(ActionIcon::RemoveMarkWithSubject);
+            const QString& addMark = ActionBarImg(ActionIcon::AddMark);
+            const QString& removeMark = ActionBarImg(ActionIcon::RemoveMark);
+            const QString& addMarkSubject = ActionBarImg(ActionIcon::AddMarkWithSubject);
+            const QString& removeMarkSubject = ActionBarImg(ActionIcon::RemoveMarkWithSubject);
             const bool marked = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_MCT")) != -1;
             // A continued reading's key ends with the number it stopped at; the marks of its
             // page belong to the entry itself, as on the entry's own page.
@@ -576,11 +575,10 @@ struct Renderer {
             }
         }
 
-        static const QString addFavorite = ActionBarImg(ActionIcon::AddFavorite);
-        static const QString removeFavorite = ActionBarImg(ActionIcon::RemoveFavorite);
-        static const QString addFavoriteSubject = ActionBarImg(ActionIcon::AddFavoriteWithSubject);
-        static const QString removeFavoriteSubject =
-            ActionBarImg(ActionIcon::RemoveFavoriteWithSubject);
+        const QString& addFavorite = ActionBarImg(ActionIcon::AddFavorite);
+        const QString& removeFavorite = ActionBarImg(ActionIcon::RemoveFavorite);
+        const QString& addFavoriteSubject = ActionBarImg(ActionIcon::AddFavoriteWithSubject);
+        const QString& removeFavoriteSubject = ActionBarImg(ActionIcon::RemoveFavoriteWithSubject);
         const bool favorite = q.FieldAsInteger(QStringLiteral("NUM_CODIGO_FAV")) != -1;
         QString content;
         AppendActionBarPair(content, n, favorite, "_link_ifv", favoriteLink(LinkCode::ifv, number),
@@ -654,11 +652,14 @@ QString ActionBarCellWidth(const SharedState& st, bool withIntegralReading)
     return withIntegralReading ? QStringLiteral("width: 25%; ") : QStringLiteral("width: 33.33%; ");
 }
 
-QString ActionBarImg(ActionIcon icon)
+namespace
 {
-    const auto img = [icon](const char* size, const char* style = "") -> QString {
+
+QString actionBarImgTag(ActionIcon icon, IconSource source)
+{
+    const auto img = [icon, source](const char* size, const char* style = "") -> QString {
         return QStringLiteral("<img ") + QLatin1String(size) + QLatin1String(style) +
-               QStringLiteral(" src=\"") + ActionIconUrl(icon) + QStringLiteral("\">");
+               QStringLiteral(" src=\"") + ActionIconUrl(icon, source) + QStringLiteral("\">");
     };
     const char* const lifted = " style=\"top:-1px;\"";
     switch (icon) {
@@ -683,6 +684,24 @@ QString ActionBarImg(ActionIcon icon)
         return img("width=\"35\" height=\"26\"", lifted);
     }
     return QString();
+}
+
+} // namespace
+
+const QString& ActionBarImg(ActionIcon icon)
+{
+    // The content pages and the search write these tags thousands of times a page; each source
+    // keeps its own, so a change of source never leaves a page with the other's tags.
+    static const auto tags = [](IconSource source) {
+        std::array<QString, kActionIconCount> out;
+        for (int i = 0; i < kActionIconCount; ++i)
+            out[i] = actionBarImgTag(static_cast<ActionIcon>(i), source);
+        return out;
+    };
+    static const std::array<QString, kActionIconCount> data = tags(IconSource::DataAddress);
+    static const std::array<QString, kActionIconCount> served = tags(IconSource::PageScheme);
+    const int i = static_cast<int>(icon);
+    return ActionIconSource() == IconSource::PageScheme ? served[i] : data[i];
 }
 
 void AppendActionBarPair(QString& out, const QString& n, bool on, const char* addId,

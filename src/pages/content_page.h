@@ -51,8 +51,9 @@ const QString& ContentPageHead();
 // by the two feature switches and whether the bar has the integral-reading cell.
 QString ActionBarCellWidth(const SharedState& st, bool withIntegralReading);
 
-// The <img> tag of an action-bar icon, at the size the pages show it.
-QString ActionBarImg(ActionIcon icon);
+// The <img> tag of an action-bar icon, at the size the pages show it, with the address of the
+// source in use (ActionIconSource()).
+const QString& ActionBarImg(ActionIcon icon);
 
 // The two blocks of a favorite or mark cell, exactly one displayed: the add block (id
 // n + addId) when `on` is false, the remove block (id n + removeId) when it is true.

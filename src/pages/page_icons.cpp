@@ -13,7 +13,7 @@ namespace fidario
 namespace
 {
 
-constexpr int kIconCount = static_cast<int>(ActionIcon::IntegralReading) + 1;
+constexpr int kIconCount = kActionIconCount;
 
 // Resource names, in the order of ActionIcon.
 constexpr std::array<const char*, kIconCount> kResources{
@@ -53,6 +53,11 @@ IconSource ActionIconSource()
 
 const QString& ActionIconUrl(ActionIcon icon)
 {
+    return ActionIconUrl(icon, g_source);
+}
+
+const QString& ActionIconUrl(ActionIcon icon, IconSource source)
+{
     static const std::array<QString, kIconCount> dataUrls = [] {
         std::array<QString, kIconCount> out;
         for (int i = 0; i < kIconCount; ++i)
@@ -67,7 +72,7 @@ const QString& ActionIconUrl(ActionIcon icon)
         return out;
     }();
     const int i = static_cast<int>(icon);
-    return g_source == IconSource::PageScheme ? schemeUrls[i] : dataUrls[i];
+    return source == IconSource::PageScheme ? schemeUrls[i] : dataUrls[i];
 }
 
 QByteArray ActionIconPng(const QString& name)

@@ -7,6 +7,7 @@
 #include "mainwindow/UFrmPrincipal.h"
 #include "mainwindow/screen_navigator.h"
 #include "pages/content_page.h"
+#include "pages/page_icons.h"
 #include "screens/UFrmDetalhe.h"
 #include "screens/continued_reading.h"
 #include "screens/detail_overlay.h"
@@ -16,8 +17,8 @@
 #include "screens/subject_list.h"
 #include "support/accessibility_walk.h"
 #include "support/book_lock.h"
-#include "support/real_window.h"
 #include "support/fakes.h"
+#include "support/real_window.h"
 #include "support/temp_book.h"
 #include "support/wait.h"
 #include "widgets/fit_label.h"
@@ -316,6 +317,11 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
 
 TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
 {
+    // The icons as the program's views have them: served under the page scheme.
+    struct ViewIcons {
+        ViewIcons() { SetActionIconSource(kViewIconSource); }
+        ~ViewIcons() { SetActionIconSource(IconSource::DataAddress); }
+    } viewIcons;
     RealWindow real;
     ASSERT_TRUE(real.book.ok());
     TFrmPrincipal& w = *real.window;
@@ -342,7 +348,7 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
     };
 
     int number = 0;
-    bool added = false, turned = false, removed = false, turnedBack = false;
+    bool added = false, turned = false, removed = false, turnedBack = false, iconsIn = false;
     ASSERT_TRUE(WhileScreenOpen(
         w,
         [&] {
@@ -363,6 +369,19 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
                 },
                 20000);
             number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
+            // Every action icon of the page arrived and is a picture.
+            const QString served = QStringLiteral("img[src^=\"fidario:icone/\"]");
+            iconsIn = WaitFor(
+                [&] {
+                    return evaluate(*content,
+                                    QStringLiteral("(() => { const all = [...document."
+                                                   "querySelectorAll('%1')]; return all.length > "
+                                                   "0 && all.every(i => i.complete && "
+                                                   "i.naturalWidth > 0); })()")
+                                        .arg(served))
+                        .toBool();
+                },
+                20000);
             const QString shown =
                 QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
             evaluate(*content,
@@ -382,6 +401,7 @@ TEST(EndToEnd, TheStarOfAParagraphAddsAndRemovesAFavorite)
             screen->Btn_Voltar->click();
         }));
     EXPECT_GT(number, 0);
+    EXPECT_TRUE(iconsIn);
     EXPECT_TRUE(added);
     EXPECT_TRUE(turned);
     EXPECT_TRUE(removed);

@@ -7,6 +7,7 @@
 #include "pages/index_pages.h"
 #include "pages/page_frame.h"
 #include "pages/reader_look.h"
+#include "search/search.h"
 #include "support/book_connections.h"
 #include "support/wait.h"
 
@@ -377,6 +378,67 @@ TEST_F(ReaderLookTest, LinesStayShortOnAWideViewAndTheNarrowViewIsUnchanged)
 
         EXPECT_NEAR(narrow.blockWidth, narrow.bodyWidth, 0.5) << "the whole width, as before";
         EXPECT_NEAR(narrow.leftGap, 0, 0.5);
+    }
+}
+
+// The scripts that scroll to an entry or to the reading mark bring it exactly to the top of the
+// view, deep in a long search list, and it stays there frames later. (A look that lays out
+// only the entries near the view, content-visibility: auto, leaves it 46 px low.)
+TEST_F(ReaderLookTest, AScrollDeepIntoALongSearchListLandsAtTheTopOfTheView)
+{
+    BookConnections& db = Book();
+    db.state.v_pesq_cntx = true;
+    db.state.v_realcar = true;
+    const auto search = [&](const QString& mark) {
+        return Pesquisa(PageContext{db.cnx, db.state, db.notices, nullptr},
+                        QStringLiteral("baptismo"), false, mark, QString(), ScreenClass::None);
+    };
+    // Entries whose paragraph opens with its number, where the reading mark takes its place.
+    static const QRegularExpression entry(QStringLiteral("id=\"id_num(\\d+)\"></label><p><b>"));
+    QStringList numbers;
+    for (auto it = entry.globalMatch(search(QString())); it.hasNext();)
+        numbers << it.next().captured(1);
+    ASSERT_GE(numbers.size(), 350);
+    const QString deep = numbers.at(300);
+
+    struct Case {
+        const char* what;
+        QString page;
+        QString script;
+        QString target;
+    };
+    const Case cases[] = {
+        {"pos_id_num", search(QString()), QStringLiteral("pos_id_num(\"%1\")").arg(deep),
+         QStringLiteral("id_num") + deep},
+        {"pos_marca_leitura", search(deep), QStringLiteral("pos_marca_leitura()"),
+         QStringLiteral("id_marca_da_leitura")},
+    };
+    view.widget()->resize(400, 600);
+    for (const Case& c : cases) {
+        Load(WithReaderLook(c.page, false));
+        // The later parts of a long page come after it has loaded.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Eval(QStringLiteral("!!document.getElementById('%1')").arg(c.target))
+                    .toBool();
+            },
+            30000))
+            << c.what;
+        Eval(c.script);
+        const QString top =
+            QStringLiteral("document.getElementById('%1').getBoundingClientRect().top")
+                .arg(c.target);
+        const auto framesLater = [&] {
+            Eval(QStringLiteral("window.fidarioFrames = 0; requestAnimationFrame(() => "
+                                "requestAnimationFrame(() => { window.fidarioFrames = 2; })); 0"));
+            return WaitFor(
+                [&] { return Eval(QStringLiteral("window.fidarioFrames")).toInt() == 2; }, 5000);
+        };
+        for (int frame = 0; frame < 3; ++frame) {
+            ASSERT_TRUE(framesLater()) << c.what;
+            EXPECT_NEAR(Eval(top).toDouble(), 0.0, 1.0) << c.what << " after frames " << frame;
+        }
+        EXPECT_GT(Eval(QStringLiteral("window.scrollY")).toDouble(), 10000.0) << c.what;
     }
 }
 

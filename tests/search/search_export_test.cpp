@@ -2,6 +2,7 @@
 #include "core/connections.h"
 #include "core/shared_state.h"
 #include "pages/page_frame.h"
+#include "pages/page_icons.h"
 #include "pages/reader_look.h"
 #include "search/search.h"
 #include "support/book_connections.h"
@@ -79,6 +80,29 @@ TEST(SearchExport, SwitchesComeFromTheConfigurationRow)
     EXPECT_FALSE(off.out.contains(QStringLiteral(".imt\"")));
     EXPECT_FALSE(off.out.contains(QStringLiteral(".ifa\"")));
     EXPECT_EQ(off.out, WithReaderLook(built(db, QStringLiteral("Deus"), true, true, false), false));
+}
+
+// An exported page stands on its own: every action icon is written into it as its bytes, and
+// nothing in it points at the program's page scheme, which only the program's views serve.
+TEST(SearchExport, PagesCarryTheirIconsAsDataAddresses)
+{
+    BookConnections db;
+    ASSERT_TRUE(db.book.ok());
+    const QString key = QStringLiteral("0000100001000030000000000000000000000000");
+    for (const QStringList& args : {QStringList{"search", "Deus"}, QStringList{"page", "G", key}}) {
+        const std::string what = args.join(u' ').toStdString();
+        const ToolRun r = exportTool(db.book.workDir(), args);
+        ASSERT_EQ(r.exitCode, 0) << what << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains(QLatin1String("fidario:"))) << what;
+        for (ActionIcon icon :
+             {ActionIcon::Share, ActionIcon::AddFavorite, ActionIcon::AddFavoriteWithSubject,
+              ActionIcon::AddMark, ActionIcon::RemoveMarkWithSubject}) {
+            const QString src =
+                QStringLiteral("src=\"") + ActionIconUrl(icon, IconSource::DataAddress) + u'"';
+            EXPECT_TRUE(src.startsWith(QLatin1String("src=\"data:image/png;base64,")));
+            EXPECT_TRUE(r.out.contains(src)) << what << ": icon " << static_cast<int>(icon);
+        }
+    }
 }
 
 TEST(SearchExport, WrongArgumentsExitWithTwo)
