@@ -294,9 +294,9 @@ TEST_F(MainWindowTest, TimersHaveTheirNamesIntervalsAndModes)
         int ms;
         bool singleShot; // the last-read label's timer keeps ticking until it has work
     };
-    const Row rows[] = {{"Tmr_Entra_Princ", 1000, true},     {"Tmr_Posiciona_Num", 777, false},
+    const Row rows[] = {{"Tmr_Entra_Princ", 1000, true},    {"Tmr_Posiciona_Num", 777, false},
                         {"Tmr_Volta_Pra_Princ", 500, true}, {"Tmr_Volta_Pra_Detalhe", 500, true},
-                        {"Tmr_LoadAssunto", 2000, true},     {"Timer_Fim_Cont_Leit", 333, true},
+                        {"Tmr_LoadAssunto", 2000, true},    {"Timer_Fim_Cont_Leit", 333, true},
                         {"Tmr_Espera_Livro", 300, true}};
     for (const Row& r : rows) {
         auto* t = w->findChild<QTimer*>(QString::fromLatin1(r.name));
@@ -828,6 +828,41 @@ TEST_F(MainWindowTest, IndexLinksReachTheHandlerOnlyWhenAllowed)
     view->followLink(QStringLiteral("   "));
     EXPECT_EQ(payloads.size(), 1);
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Parâmetros da consulta inválidos!")});
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+// A page a screen kept (a long search's is tens of megabytes) goes when the screens have closed
+// back to the index; it stays while its screen is on view.
+TEST_F(MainWindowTest, AScreenClosedBackToTheIndexLeavesNoPageKept)
+{
+    open();
+    closer.stop();
+    const struct {
+        const char* kind;
+        const char* title;
+        const char* text;
+    } cases[] = {{"PESQ", "Pesquisa", "Deus"}, {"FAV", "Favoritos", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        qsizetype keptWhileShown = -1;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* screen = qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
+            if (!screen || !screen->isVisible())
+                return;
+            keptWhileShown = w->st.v_html_det_ultima_cons.size();
+            screen->Action_FechaOracao->trigger();
+        });
+        look.start();
+        w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QLatin1String(c.kind),
+                    QLatin1String(c.title), QLatin1String(c.text), QLatin1String(c.kind), QString(),
+                    QString());
+        look.stop();
+        EXPECT_GT(keptWhileShown, 0);
+        EXPECT_TRUE(w->st.v_html_det_ultima_cons.isEmpty());
+        EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
+    }
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
