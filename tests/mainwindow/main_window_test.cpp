@@ -298,9 +298,9 @@ TEST_F(MainWindowTest, TimersHaveTheirNamesIntervalsAndModes)
         int ms;
         bool singleShot; // the last-read label's timer keeps ticking until it has work
     };
-    const Row rows[] = {{"Tmr_Entra_Princ", 1000, true},    {"Tmr_Posiciona_Num", 777, false},
+    const Row rows[] = {{"Tmr_Entra_Princ", 1000, true},     {"Tmr_Posiciona_Num", 777, false},
                         {"Tmr_Volta_Pra_Princ", 500, true}, {"Tmr_Volta_Pra_Detalhe", 500, true},
-                        {"Tmr_LoadAssunto", 2000, true},    {"Timer_Fim_Cont_Leit", 333, true},
+                        {"Tmr_LoadAssunto", 2000, true},     {"Timer_Fim_Cont_Leit", 333, true},
                         {"Tmr_Espera_Livro", 300, true}};
     for (const Row& r : rows) {
         auto* t = w->findChild<QTimer*>(QString::fromLatin1(r.name));

@@ -1700,57 +1700,56 @@ const QString kIntegralLink =
 
 TEST_F(DetailScreenTest, AReturnGuardDropsOnlyTheClosingClickAndCarriesOutWhatCameMeanwhile)
 {
-    WhileOpen(
-        [&] { index()->followLink(kPrologueLink); },
-        [&](TFrmDetalhe& s) {
-            FakeHtmlView* content = fake(s.WB_Cons);
-            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
-            content->answer = [](const QString&) {
-                return QVariant(QStringList{QStringLiteral("already"), QStringLiteral("3")});
-            };
-            QElapsedTimer sinceClose;
-            const bool integral =
-                WhileNested<TFrmDetalhe_Leit_Int>([&] { content->followLink(kIntegralLink); },
-                                                  [&](TFrmDetalhe_Leit_Int& i) {
-                                                      i.Btn_Voltar->click();
-                                                      sinceClose.start();
-                                                  });
-            ASSERT_TRUE(integral) << "no integral reading opened";
-            ASSERT_EQ(w->Navigator().fActiveForm, &s);
-            ASSERT_TRUE(w->Navigator().GuardUp());
+    WhileOpen([&] { index()->followLink(kPrologueLink); },
+              [&](TFrmDetalhe& s) {
+                  FakeHtmlView* content = fake(s.WB_Cons);
+                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                  content->answer = [](const QString&) {
+                      return QVariant(QStringList{QStringLiteral("already"), QStringLiteral("3")});
+                  };
+                  QElapsedTimer sinceClose;
+                  const bool integral = WhileNested<TFrmDetalhe_Leit_Int>(
+                      [&] { content->followLink(kIntegralLink); },
+                      [&](TFrmDetalhe_Leit_Int& i) {
+                          i.Btn_Voltar->click();
+                          sinceClose.start();
+                      });
+                  ASSERT_TRUE(integral) << "no integral reading opened";
+                  ASSERT_EQ(w->Navigator().fActiveForm, &s);
+                  ASSERT_TRUE(w->Navigator().GuardUp());
 
-            // The click that closed it lands on this view: dropped.
-            content->followLink(QStringLiteral("http://2.ifv/"));
-            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 0);
-            // A key meanwhile waits for the guard, then acts.
-            QTest::keyClick(s.Btn_Voltar, Qt::Key_D, Qt::ControlModifier);
-            EXPECT_FALSE(content->calls.contains(QStringLiteral("evaluate")));
-            EXPECT_EQ(w->Navigator().HeldCount(), 1);
-            ASSERT_TRUE(WaitFor([&] { return content->calls.contains("evaluate"); }, 3000));
-            EXPECT_FALSE(w->Navigator().GuardUp());
-            EXPECT_LE(sinceClose.elapsed(), 1000);
-            EXPECT_TRUE(content->scripts.last().contains(QStringLiteral("_link_ifv")));
-            ASSERT_TRUE(WaitFor([&] {
-                return notices().contains(QStringLiteral("\"Número 3\" já está em Favoritos"));
-            }));
+                  // The click that closed it lands on this view: dropped.
+                  content->followLink(QStringLiteral("http://2.ifv/"));
+                  EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 0);
+                  // A key meanwhile waits for the guard, then acts.
+                  QTest::keyClick(s.Btn_Voltar, Qt::Key_D, Qt::ControlModifier);
+                  EXPECT_FALSE(content->calls.contains(QStringLiteral("evaluate")));
+                  EXPECT_EQ(w->Navigator().HeldCount(), 1);
+                  ASSERT_TRUE(WaitFor([&] { return content->calls.contains("evaluate"); }, 3000));
+                  EXPECT_FALSE(w->Navigator().GuardUp());
+                  EXPECT_LE(sinceClose.elapsed(), 1000);
+                  EXPECT_TRUE(content->scripts.last().contains(QStringLiteral("_link_ifv")));
+                  ASSERT_TRUE(WaitFor([&] {
+                      return notices().contains(QStringLiteral("\"Número 3\" já está em Favoritos"));
+                  }));
 
-            // A second after the close, a star is the reader's own.
-            ASSERT_TRUE(WaitFor([&] { return sinceClose.elapsed() >= 1000; }));
-            content->followLink(QStringLiteral("http://2.ifv/"));
-            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 1);
-            EXPECT_EQ(content->scripts.last(), QStringLiteral("ajt_img_fav(\"2\")"));
+                  // A second after the close, a star is the reader's own.
+                  ASSERT_TRUE(WaitFor([&] { return sinceClose.elapsed() >= 1000; }));
+                  content->followLink(QStringLiteral("http://2.ifv/"));
+                  EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 2), 1);
+                  EXPECT_EQ(content->scripts.last(), QStringLiteral("ajt_img_fav(\"2\")"));
 
-            // While the index's guard is up, a link on this screen is no closing click
-            // of the index's: it waits, and is carried out when the guard lifts.
-            w->st.v_Volta_Pra_Princ = QStringLiteral("PEND");
-            content->followLink(QStringLiteral("http://3.ifv/"));
-            EXPECT_EQ(w->Navigator().HeldCount(), 1);
-            EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 0);
-            w->Navigator().Tmr_Volta_Pra_DetalheTimer();
-            EXPECT_EQ(w->Navigator().HeldCount(), 0);
-            EXPECT_TRUE(
-                WaitFor([&] { return Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3) == 1; }, 2000));
-        });
+                  // While the index's guard is up, a link on this screen is no closing click
+                  // of the index's: it waits, and is carried out when the guard lifts.
+                  w->st.v_Volta_Pra_Princ = QStringLiteral("PEND");
+                  content->followLink(QStringLiteral("http://3.ifv/"));
+                  EXPECT_EQ(w->Navigator().HeldCount(), 1);
+                  EXPECT_EQ(Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3), 0);
+                  w->Navigator().Tmr_Volta_Pra_DetalheTimer();
+                  EXPECT_EQ(w->Navigator().HeldCount(), 0);
+                  EXPECT_TRUE(WaitFor(
+                      [&] { return Rows(book->dbPath(), "QLX_TB_FAVORITOS", 3) == 1; }, 2000));
+              });
 }
 
 TEST_F(DetailScreenTest, AnIndexLinkAMomentAfterAScreenClosedOpensItsEntry)
@@ -1773,7 +1772,9 @@ TEST_F(DetailScreenTest, AnIndexLinkAMomentAfterAScreenClosedOpensItsEntry)
     WhileOpen([&] { index()->followLink(kEntryLink); },
               [&](TFrmDetalhe& s) {
                   opened = WaitFor(
-                      [&] { return fake(s.WB_Cons)->lastPage().contains(QStringLiteral("27.")); },
+                      [&] {
+                          return fake(s.WB_Cons)->lastPage().contains(QStringLiteral("27."));
+                      },
                       2000);
               });
     EXPECT_TRUE(opened);
@@ -1792,12 +1793,12 @@ TEST_F(DetailScreenTest, TheKeysOfAReadingScreen)
                       Qt::KeyboardModifiers mods;
                       const char* size;
                   };
-                  for (const Step& step :
-                       {Step{Qt::Key_Plus, Qt::ControlModifier, "1.1"},
-                        Step{Qt::Key_Equal, Qt::ControlModifier, "1.2"},
-                        Step{Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, "1.3"},
-                        Step{Qt::Key_Minus, Qt::ControlModifier, "1.2"},
-                        Step{Qt::Key_0, Qt::ControlModifier, "1"}}) {
+                  for (const Step& step : {Step{Qt::Key_Plus, Qt::ControlModifier, "1.1"},
+                                           Step{Qt::Key_Equal, Qt::ControlModifier, "1.2"},
+                                           Step{Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier,
+                                                "1.3"},
+                                           Step{Qt::Key_Minus, Qt::ControlModifier, "1.2"},
+                                           Step{Qt::Key_0, Qt::ControlModifier, "1"}}) {
                       QTest::keyClick(s.Btn_Voltar, step.key, step.mods);
                       EXPECT_EQ(w->st.v_tam_letra_web_str, QLatin1String(step.size));
                   }
@@ -1807,10 +1808,8 @@ TEST_F(DetailScreenTest, TheKeysOfAReadingScreen)
 
                   // The scrolling keys, from a button, move the page.
                   for (auto [key, script] :
-                       {std::pair{Qt::Key_PageDown,
-                                  "window.scrollBy(0, Math.round(window.innerHeight * 0.9))"},
-                        std::pair{Qt::Key_End,
-                                  "window.scrollTo(0, document.documentElement.scrollHeight)"},
+                       {std::pair{Qt::Key_PageDown, "window.scrollBy(0, Math.round(window.innerHeight * 0.9))"},
+                        std::pair{Qt::Key_End, "window.scrollTo(0, document.documentElement.scrollHeight)"},
                         std::pair{Qt::Key_Up, "window.scrollBy(0, -40)"}}) {
                       QTest::keyClick(s.Btn_Menos, key);
                       EXPECT_EQ(content->scripts.last(), QLatin1String(script));
@@ -1840,48 +1839,48 @@ TEST_F(DetailScreenTest, TheKeysOfAReadingScreen)
 
 TEST_F(DetailScreenTest, TheSearchBoxKeepsItsKeysAndCtrlFAndF1FindIt)
 {
-    WhileOpen(
-        [&] { w->Btn_Pesq->click(); },
-        [&](TFrmDetalhe& s) {
-            FakeHtmlView* content = fake(s.WB_Cons);
-            ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
-            const QString folded = ApplyTextSize(w->st.v_inicio_pesq, w->st.v_tam_letra_web_str);
-            EXPECT_EQ(content->lastPage(), folded);
-            // F1 unfolds the tips where they are.
-            QTest::keyClick(s.Btn_Voltar, Qt::Key_F1);
-            EXPECT_TRUE(content->scripts.last().contains(QStringLiteral("hab_dica()")));
-            EXPECT_EQ(s.StoredPage(),
-                      ApplyTextSize(w->st.v_inicio_pesq_vendo_dica, w->st.v_tam_letra_web_str));
+    WhileOpen([&] { w->Btn_Pesq->click(); },
+              [&](TFrmDetalhe& s) {
+                  FakeHtmlView* content = fake(s.WB_Cons);
+                  ASSERT_TRUE(WaitFor([&] { return !content->pages.isEmpty(); }, 2000));
+                  const QString folded =
+                      ApplyTextSize(w->st.v_inicio_pesq, w->st.v_tam_letra_web_str);
+                  EXPECT_EQ(content->lastPage(), folded);
+                  // F1 unfolds the tips where they are.
+                  QTest::keyClick(s.Btn_Voltar, Qt::Key_F1);
+                  EXPECT_TRUE(content->scripts.last().contains(QStringLiteral("hab_dica()")));
+                  EXPECT_EQ(s.StoredPage(), ApplyTextSize(w->st.v_inicio_pesq_vendo_dica,
+                                                          w->st.v_tam_letra_web_str));
 
-            // Backspace and Home edit the text; they neither go back nor scroll.
-            s.Edt_Pesq->setText(QStringLiteral("Deuss"));
-            const int scripts = content->scripts.size();
-            QTest::keyClick(s.Edt_Pesq, Qt::Key_Backspace);
-            QTest::keyClick(s.Edt_Pesq, Qt::Key_Home);
-            EXPECT_EQ(s.Edt_Pesq->text(), QStringLiteral("Deus"));
-            EXPECT_EQ(s.Edt_Pesq->cursorPosition(), 0);
-            EXPECT_EQ(content->scripts.size(), scripts);
-            QCoreApplication::processEvents();
-            EXPECT_TRUE(s.isVisible());
+                  // Backspace and Home edit the text; they neither go back nor scroll.
+                  s.Edt_Pesq->setText(QStringLiteral("Deuss"));
+                  const int scripts = content->scripts.size();
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_Backspace);
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_Home);
+                  EXPECT_EQ(s.Edt_Pesq->text(), QStringLiteral("Deus"));
+                  EXPECT_EQ(s.Edt_Pesq->cursorPosition(), 0);
+                  EXPECT_EQ(content->scripts.size(), scripts);
+                  QCoreApplication::processEvents();
+                  EXPECT_TRUE(s.isVisible());
 
-            // After a search, F1 brings the tips back in place of the results.
-            QTest::keyClick(s.Edt_Pesq, Qt::Key_Return);
-            ASSERT_TRUE(content->lastPage().contains(QStringLiteral("Resultados encontrados")));
-            const int loads = content->pages.size();
-            QTest::keyClick(s.Btn_Voltar, Qt::Key_F1);
-            EXPECT_EQ(content->pages.size(), loads + 1);
-            EXPECT_EQ(content->lastPage(),
-                      ApplyTextSize(w->st.v_inicio_pesq_vendo_dica, w->st.v_tam_letra_web_str));
+                  // After a search, F1 brings the tips back in place of the results.
+                  QTest::keyClick(s.Edt_Pesq, Qt::Key_Return);
+                  ASSERT_TRUE(content->lastPage().contains(QStringLiteral("Resultados encontrados")));
+                  const int loads = content->pages.size();
+                  QTest::keyClick(s.Btn_Voltar, Qt::Key_F1);
+                  EXPECT_EQ(content->pages.size(), loads + 1);
+                  EXPECT_EQ(content->lastPage(), ApplyTextSize(w->st.v_inicio_pesq_vendo_dica,
+                                                               w->st.v_tam_letra_web_str));
 
-            // Ctrl+F puts the focus back in the box, its text chosen.
-            s.activateWindow();
-            s.Btn_Voltar->setFocus();
-            QTest::keyClick(s.Btn_Voltar, Qt::Key_F, Qt::ControlModifier);
-            EXPECT_TRUE(WaitFor([&] { return s.Edt_Pesq->hasFocus(); }, 2000));
-            EXPECT_EQ(s.Edt_Pesq->selectedText(), QStringLiteral("Deus"));
+                  // Ctrl+F puts the focus back in the box, its text chosen.
+                  s.activateWindow();
+                  s.Btn_Voltar->setFocus();
+                  QTest::keyClick(s.Btn_Voltar, Qt::Key_F, Qt::ControlModifier);
+                  EXPECT_TRUE(WaitFor([&] { return s.Edt_Pesq->hasFocus(); }, 2000));
+                  EXPECT_EQ(s.Edt_Pesq->selectedText(), QStringLiteral("Deus"));
 
-            // Backspace outside the box goes back.
-            QTest::keyClick(s.Btn_Voltar, Qt::Key_Backspace);
-            ASSERT_TRUE(WaitFor([&] { return !s.isVisible(); }, 2000));
-        });
+                  // Backspace outside the box goes back.
+                  QTest::keyClick(s.Btn_Voltar, Qt::Key_Backspace);
+                  ASSERT_TRUE(WaitFor([&] { return !s.isVisible(); }, 2000));
+              });
 }
