@@ -1,11 +1,12 @@
 // The memory the real program holds on the full demo book: the proportional set size (PSS) of
 // this process and of every web-engine process under it, read from /proc/PID/smaps_rollup. The
-// main window with the real web engine, offscreen, is read at rest on the brief index, with the
-// search results of a frequent text shown in the reading screen, and after that screen has
-// closed again. Each reading is taken once the figure has settled (three readings half a second
-// apart within 1 MB of each other, or after ten seconds). PSS shares the libraries out among
-// every process that maps them, other programs on the machine included, so the private part
-// (mapped by no other process) is printed beside it: it does not move with the machine.
+// main window with the real web engine, offscreen, is read at rest on the brief index (every
+// index tab's view holding its page), with the search results of a frequent text shown in the
+// reading screen, and after that screen has closed again. Each reading is taken once the figure
+// has settled (three readings half a second apart within 1 MB of each other, or after ten
+// seconds). PSS shares the libraries out among every process that maps them, other programs on
+// the machine included, so the private part (mapped by no other process) is printed beside it:
+// it does not move with the machine.
 //
 // Usage: memory_bench [--icons-served] [TEXT]   ("de" by default: 2,838 results; the action
 // icons written into the pages as data: addresses unless --icons-served)
@@ -13,6 +14,7 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/index_pane.h"
 #include "mainwindow/screen_navigator.h"
 #include "pages/page_icons.h"
 #include "real_window.h"
@@ -158,8 +160,8 @@ int main(int argc, char** argv)
     }
 
     bench::RealWindow real;
-    if (!real.Start("memory_bench",
-                    [&] { return !real.window->st.v_html_indice_liturgico.isEmpty(); }))
+    // At rest: every index tab's view holds its page.
+    if (!real.Start("memory_bench", [&] { return real.window->Index().IndexViewsReady(); }))
         return 1;
     TFrmPrincipal& w = *real.window;
 
