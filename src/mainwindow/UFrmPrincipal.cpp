@@ -157,8 +157,7 @@ TFrmPrincipal::~TFrmPrincipal()
     m_index->Detach();
     disconnect(Cmb_Filtro_Letra, nullptr, this, nullptr);
     // Views and screens go before the connections they use.
-    m_recovery.reset();
-    m_indexView.reset();
+    m_index->ReleaseViews();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -230,41 +229,10 @@ void TFrmPrincipal::BuildControls()
 
     Pnl_WB = new QWidget;
     Pnl_WB->setObjectName(QStringLiteral("Pnl_WB"));
-    m_indexView = m_deps.viewFactory(Pnl_WB);
-    WB_Indice = m_indexView.get();
-    PutViewInBox(*WB_Indice, Pnl_WB, QStringLiteral("WB_Indice"), QStringLiteral("Índice"));
+    WB_Indice = m_index->MakeBriefView();
     main->addWidget(Pnl_WB, 1);
     // Takes the room of the index view while the side menu hides it, so the header stays put.
     main->addStretch(0);
-
-    connect(WB_Indice, &HtmlView::navigationRequested, this,
-            [this](const QString& address) { m_index->WB_IndiceNavigationRequested(address); });
-    connect(WB_Indice, &HtmlView::loadFinished, this, &TFrmPrincipal::indexPageLoaded);
-    // A load that goes wrong re-dispatches the link once and, after repeated failures, puts
-    // the last index page back.
-    m_recovery = std::make_unique<ViewRecovery>(
-        *WB_Indice, st.v_exec_click_windows, st.v_exec_click_windows_cont,
-        [this](const QString& address) { m_index->WB_IndiceNavigationRequested(address); },
-        [this] {
-            return ApplyTextSize(m_index->StoredIndexPage(st.v_ind_tela_ini),
-                                 st.v_tam_letra_web_str);
-        });
-    // An error raised by the re-dispatch is dropped: the link handler reports its own.
-    connect(WB_Indice, &HtmlView::loadFailed, this, [this] { m_recovery->OnLoadFailed(); });
-    connect(WB_Indice, &HtmlView::loadFinished, this, [this] {
-        // The first page is on screen: build what start-up left for later, before anything
-        // else the reader does is handled.
-        if (m_startUpPending)
-            QTimer::singleShot(0, this, [this] { FinishStartUp(); });
-        try {
-            m_recovery->OnLoadFinished();
-            if (st.v_pos_marca_leitura)
-                Tmr_Posiciona_Num.start();
-            WB_Indice->setVisible(true);
-        } catch (...) {
-            // Errors of a finished load are dropped.
-        }
-    });
 
     m_menu->BuildSideMenu(central);
 
@@ -423,7 +391,7 @@ void TFrmPrincipal::StartWithBook(const BookCheck& check)
     m_startUpPending = true;
 
     st.v_exec_proc = true;
-    m_index->LoadIndexPage(st.v_html_indice);
+    m_index->LoadIndexPage(st.v_html_indice, QStringLiteral("I"));
     st.v_exec_proc = false;
 
     // The rest of what the switches shape follows a moment later.
@@ -445,6 +413,7 @@ void TFrmPrincipal::FinishStartUp()
         st.v_html_indice_geral = Indice_Geral(*m_cnx, st);
         st.v_html_indice_analitico = Indice_Analitico(*m_cnx, st, QString());
         st.v_html_indice_liturgico = Indice_Liturgico(*m_cnx, st, st.v_ano_lit_atual);
+        m_index->PrepareIndexViews();
         const QString kind = std::exchange(m_prefs->restoreIndex, QString());
         if (!kind.isEmpty() && kind != QLatin1String("I"))
             m_index->TrocaIndice(kind);
@@ -776,9 +745,11 @@ bool TFrmPrincipal::ApplyTextSizeStep(bool larger, bool onPage)
     // and one below on "A-".
     IndexPane::Ajusta_Font_ComboBox(Cmb_Filtro_Letra,
                                     m_partnerLabelTop->NominalPixelSize() + change.labelPoints);
-    if (onPage)
+    if (onPage) {
         for (const QString& script : change.indexScripts)
-            WB_Indice->runScript(script);
+            m_index->RunOnIndexViews(script);
+        m_index->TextSizeChanged();
+    }
     // An open header follows its captions' height.
     if (Pnl_Cab_Princ->isVisible() && FA_Pnl_Ind->state() != QAbstractAnimation::Running)
         Pnl_Cab_Princ->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -178,6 +178,7 @@ public:
     void SetNightReading(bool on);
     void ToggleNightReading() { SetNightReading(!NightReadingOn()); }
 
+    // The index view on view: the view of the tab chosen (IndexPane keeps one per tab).
     HtmlView* WB_Indice = nullptr;
     // Opens the screens and keeps track of them.
     ScreenNavigator& Navigator() { return *m_nav; }
@@ -323,8 +324,6 @@ private:
     // reports through.
     std::unique_ptr<AccessRegistry> m_registry;
     NightReading* m_night = nullptr; // before the views, which it tells the reading
-    std::unique_ptr<HtmlView> m_indexView;
-    std::unique_ptr<ViewRecovery> m_recovery;
     DesktopNotifier* m_notifier = nullptr;
     bool m_inToast = false;
     QPointer<NoticeOverlay> m_overlay;

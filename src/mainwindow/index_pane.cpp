@@ -64,7 +64,241 @@ public:
     }
 };
 
+const char* const kKinds[] = {"I", "G", "A", "L"};
+
 } // namespace
+
+IndexPane::IndexPane(TFrmPrincipal& window) : m_w(window) {}
+
+IndexPane::~IndexPane() = default;
+
+int IndexPane::SlotOf(const QString& kind)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kind == QLatin1String(kKinds[i]))
+            return i;
+    return 0;
+}
+
+HtmlView* IndexPane::MakeBriefView()
+{
+    // The views lie on one another in the panel's one cell: the one behind being loaded gets
+    // the size it will be seen at.
+    auto* grid = new QGridLayout(m_w.Pnl_WB);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return &ViewOf(0);
+}
+
+HtmlView& IndexPane::ViewOf(int slot)
+{
+    IndexSlot& s = m_slots[slot];
+    if (s.view)
+        return *s.view;
+    static const char* const names[] = {"WB_Indice", "WB_Indice_Geral", "WB_Indice_Analitico",
+                                        "WB_Indice_Lit"};
+    s.view = m_w.m_deps.viewFactory(m_w.Pnl_WB);
+    HtmlView* view = s.view.get();
+    view->setObjectName(QString::fromLatin1(names[slot]));
+    view->setSpokenName(QStringLiteral("Índice"));
+    if (QWidget* widget = view->widget()) {
+        widget->setObjectName(QString::fromLatin1(names[slot]));
+        static_cast<QGridLayout*>(m_w.Pnl_WB->layout())->addWidget(widget, 0, 0);
+    }
+    if (slot != m_current)
+        view->setVisible(false);
+
+    QObject::connect(view, &HtmlView::navigationRequested, &m_w,
+                     [this](const QString& address) { WB_IndiceNavigationRequested(address); });
+    // A load that goes wrong re-dispatches the link once and, after repeated failures, puts
+    // the tab's stored page back.
+    s.recovery = std::make_unique<ViewRecovery>(
+        *view, m_w.st.v_exec_click_windows, m_w.st.v_exec_click_windows_cont,
+        [this](const QString& address) { WB_IndiceNavigationRequested(address); },
+        [this, slot] {
+            const QString kind = QString::fromLatin1(kKinds[slot]);
+            m_slots[slot].page = kind;
+            m_slots[slot].loaded = false;
+            return ApplyTextSize(StoredIndexPage(kind), m_w.st.v_tam_letra_web_str);
+        });
+    // An error raised by the re-dispatch is dropped: the link handler reports its own.
+    QObject::connect(view, &HtmlView::loadFailed, &m_w,
+                     [this, slot] { m_slots[slot].recovery->OnLoadFailed(); });
+    QObject::connect(view, &HtmlView::loadFinished, &m_w, [this, slot] { SlotLoaded(slot); });
+    return *view;
+}
+
+void IndexPane::SlotLoaded(int slot)
+{
+    IndexSlot& s = m_slots[slot];
+    s.loaded = true;
+    s.label.clear();
+    if (slot != m_current) {
+        try {
+            s.recovery->OnLoadFinished();
+        } catch (...) {
+        }
+        if (!s.behind)
+            return;
+        // Laid out now, at its size, so showing it later costs no layout; then out of sight.
+        s.view->evaluateScript(QStringLiteral("document.body.offsetHeight"),
+                               [this, slot](const QVariant&) {
+                                   IndexSlot& done = m_slots[slot];
+                                   // Shown meanwhile: the next was started then.
+                                   if (!done.behind)
+                                       return;
+                                   done.behind = false;
+                                   if (slot != m_current)
+                                       done.view->setVisible(false);
+                                   LoadNextBehind();
+                               });
+        return;
+    }
+    // The first page is on screen: build what start-up left for later, before anything else
+    // the reader does is handled.
+    if (m_w.m_startUpPending)
+        QTimer::singleShot(0, &m_w, [this] { m_w.FinishStartUp(); });
+    try {
+        s.recovery->OnLoadFinished();
+        if (m_w.st.v_pos_marca_leitura)
+            m_w.Tmr_Posiciona_Num.start();
+        s.view->setVisible(true);
+    } catch (...) {
+        // Errors of a finished load are dropped.
+    }
+    Q_EMIT m_w.indexPageLoaded();
+}
+
+void IndexPane::PrepareIndexViews()
+{
+    for (int slot = 1; slot < 4; ++slot)
+        ViewOf(slot);
+    LoadNextBehind();
+}
+
+void IndexPane::LoadNextBehind()
+{
+    // One at a time, so the engine is never laying out more than one page the reader is not
+    // looking at.
+    for (const IndexSlot& s : m_slots)
+        if (s.behind)
+            return;
+    for (int slot = 1; slot < 4; ++slot) {
+        IndexSlot& s = m_slots[slot];
+        if (slot == m_current || !s.view || !s.page.isEmpty())
+            continue;
+        const QString held = HeldFor(QString::fromLatin1(kKinds[slot]));
+        s.behind = true;
+        s.view->setVisible(true);
+        if (QWidget* widget = s.view->widget())
+            widget->lower();
+        LoadInto(slot, held, PageFor(held));
+        return;
+    }
+}
+
+bool IndexPane::IndexViewsReady() const
+{
+    for (int slot = 0; slot < 4; ++slot) {
+        const IndexSlot& s = m_slots[slot];
+        if (!s.view || !s.loaded || s.behind ||
+            s.page != HeldFor(QString::fromLatin1(kKinds[slot])))
+            return false;
+    }
+    return true;
+}
+
+std::array<HtmlView*, 4> IndexPane::IndexViews() const
+{
+    return {m_slots[0].view.get(), m_slots[1].view.get(), m_slots[2].view.get(),
+            m_slots[3].view.get()};
+}
+
+void IndexPane::RunOnIndexViews(const QString& script)
+{
+    for (const IndexSlot& s : m_slots)
+        if (s.view)
+            s.view->runScript(script);
+}
+
+void IndexPane::TextSizeChanged()
+{
+    for (int slot = 0; slot < 4; ++slot) {
+        IndexSlot& s = m_slots[slot];
+        if (slot != m_current && s.view && !s.loaded && !s.page.isEmpty())
+            LoadInto(slot, s.page, PageFor(s.page));
+    }
+}
+
+void IndexPane::ReleaseViews()
+{
+    for (IndexSlot& s : m_slots) {
+        s.recovery.reset();
+        s.view.reset();
+    }
+    m_w.WB_Indice = nullptr;
+}
+
+QString IndexPane::HeldFor(const QString& kind) const
+{
+    const QString letter = m_w.m_prefs->values.analyticLetter;
+    const QString year = m_w.m_prefs->values.liturgicalYear.isEmpty()
+                             ? m_w.st.v_ano_lit_atual
+                             : m_w.m_prefs->values.liturgicalYear;
+    if (kind == QLatin1String("A") && !letter.isEmpty())
+        return kind + QLatin1Char(':') + letter;
+    if (kind == QLatin1String("L") && year != m_w.st.v_ano_lit_atual)
+        return kind + QLatin1Char(':') + year;
+    return kind;
+}
+
+QString IndexPane::PageFor(const QString& held) const
+{
+    // Filtered pages are built when shown, never kept: the stored pages stay as built at start.
+    const QString kind = held.left(1);
+    const QString value = held.mid(2);
+    if (held.size() > 1 && kind == QLatin1String("A"))
+        return Indice_Analitico(*m_w.m_cnx, m_w.st, value);
+    if (held.size() > 1 && kind == QLatin1String("L"))
+        return Indice_Liturgico(*m_w.m_cnx, m_w.st, value);
+    return StoredIndexPage(kind);
+}
+
+void IndexPane::LoadInto(int slot, const QString& held, const QString& page)
+{
+    IndexSlot& s = m_slots[slot];
+    s.page = held;
+    s.loaded = false;
+    s.label.clear();
+    ViewOf(slot).loadHtml(ApplyTextSize(page, m_w.st.v_tam_letra_web_str));
+}
+
+void IndexPane::ShowSlot(int slot)
+{
+    IndexSlot& to = m_slots[slot];
+    HtmlView& view = ViewOf(slot);
+    const int from = m_current;
+    m_current = slot;
+    m_w.WB_Indice = &view;
+    to.behind = false;
+    view.setVisible(true);
+    if (QWidget* widget = view.widget())
+        widget->raise();
+    if (from != slot && m_slots[from].view)
+        m_slots[from].view->setVisible(false);
+    // After a switch of index no entry is the last read any more, as in a page loaded afresh.
+    if (!to.label.isEmpty()) {
+        view.runScript(QStringLiteral("hide_pos_id_ind(\"") + to.label + QStringLiteral("\")"));
+        to.label.clear();
+    }
+    if (from != slot && to.loaded) {
+        // The page is in already: the switch is done.
+        if (m_w.st.v_pos_marca_leitura)
+            m_w.Tmr_Posiciona_Num.start();
+        QMetaObject::invokeMethod(
+            &m_w, [this] { Q_EMIT m_w.indexPageLoaded(); }, Qt::QueuedConnection);
+    }
+    LoadNextBehind();
+}
 
 QWidget* IndexPane::BuildIndexTabs()
 {
@@ -137,9 +371,9 @@ QWidget* IndexPane::BuildIndexTabs()
         grid->addWidget(panel, 0, column++);
         *t.button = button;
         *t.rect = rect;
-        button->setToolTip(WithKeys(t.caption.simplified(),
-                                    static_cast<KeyAction>(static_cast<int>(KeyAction::Index1) +
-                                                           column - 1)));
+        button->setToolTip(
+            WithKeys(t.caption.simplified(),
+                     static_cast<KeyAction>(static_cast<int>(KeyAction::Index1) + column - 1)));
         const int index = column - 1;
         QObject::connect(button, &QPushButton::clicked, &m_w, [this, index] { ChooseTab(index); });
     }
@@ -150,8 +384,8 @@ QWidget* IndexPane::BuildIndexTabs()
 void IndexPane::ChooseTab(int index)
 {
     static const char* const kinds[] = {"I", "G", "A", "L"};
-    static const char* const prefixes[] = {"Erro[P42]: ", "Erro [P63]: ", "Erro [P62]: ",
-                                           "Erro [P64]: "};
+    static const char* const prefixes[] = {
+        "Erro[P42]: ", "Erro [P63]: ", "Erro [P62]: ", "Erro [P64]: "};
     if (index < 0 || index > 3)
         return;
     const QString kind = QString::fromLatin1(kinds[index]);
@@ -212,9 +446,9 @@ void IndexPane::NameFilterByLabel()
     m_w.Cmb_Filtro_Letra->setAccessibleName(name);
 }
 
-void IndexPane::LoadIndexPage(const QString& page)
+void IndexPane::LoadIndexPage(const QString& page, const QString& held)
 {
-    m_w.WB_Indice->loadHtml(ApplyTextSize(page, m_w.st.v_tam_letra_web_str));
+    LoadInto(m_current, held, page);
 }
 
 QString IndexPane::StoredIndexPage(const QString& kind) const
@@ -265,17 +499,17 @@ void IndexPane::TrocaIndice(const QString& p_ind)
         SetLook(t.tab, p_ind == QLatin1String(t.kind) ? "cab_claro" : "cab_escuro");
 
     m_w.m_prefs->values.indexKind = p_ind;
-    // The filter chosen last for this index, if any, is applied again.
+    // The tab's view keeps its page: loaded only when it holds another (or none yet), and
+    // shown either way.
+    const int slot = SlotOf(p_ind);
+    const QString held = HeldFor(p_ind);
+    if (!m_slots[slot].view || m_slots[slot].page != held)
+        LoadInto(slot, held, PageFor(held));
+    ShowSlot(slot);
     const QString letter = m_w.m_prefs->values.analyticLetter;
     const QString year = m_w.m_prefs->values.liturgicalYear.isEmpty()
                              ? m_w.st.v_ano_lit_atual
                              : m_w.m_prefs->values.liturgicalYear;
-    if (p_ind == QLatin1String("A") && !letter.isEmpty())
-        LoadIndexPage(Indice_Analitico(*m_w.m_cnx, m_w.st, letter));
-    else if (p_ind == QLatin1String("L") && year != m_w.st.v_ano_lit_atual)
-        LoadIndexPage(Indice_Liturgico(*m_w.m_cnx, m_w.st, year));
-    else
-        LoadIndexPage(StoredIndexPage(p_ind));
 
     if (filtered) {
         const QSignalBlocker block(m_w.Cmb_Filtro_Letra);
@@ -334,7 +568,9 @@ void IndexPane::ApplyTabSides(const QString& p_ind)
 
 void IndexPane::Ajusta_Cont_Ind()
 {
-    LoadIndexPage(StoredIndexPage(m_w.st.v_ind_tela_ini));
+    const QString kind =
+        m_w.st.v_ind_tela_ini.isEmpty() ? QStringLiteral("I") : m_w.st.v_ind_tela_ini;
+    LoadIndexPage(StoredIndexPage(kind), kind);
 }
 
 void IndexPane::FilterClosed()
@@ -351,14 +587,13 @@ void IndexPane::FilterClosed()
         m_w.m_prefs->Save();
     }
     // Filtered pages are shown, never kept: the stored pages stay as built at start.
-    if (m_w.st.v_ind_tela_ini != QLatin1String("A")) {
-        if (m_w.st.v_ind_tela_ini == QLatin1String("L"))
-            LoadIndexPage(Indice_Liturgico(*m_w.m_cnx, m_w.st, value));
-    } else if (!value.isEmpty()) {
-        LoadIndexPage(Indice_Analitico(*m_w.m_cnx, m_w.st, value));
-    } else {
-        LoadIndexPage(m_w.st.v_html_indice_analitico);
-    }
+    const QString kind = m_w.st.v_ind_tela_ini;
+    if (kind == QLatin1String("L"))
+        LoadIndexPage(Indice_Liturgico(*m_w.m_cnx, m_w.st, value), kind + QLatin1Char(':') + value);
+    else if (kind == QLatin1String("A") && !value.isEmpty())
+        LoadIndexPage(Indice_Analitico(*m_w.m_cnx, m_w.st, value), kind + QLatin1Char(':') + value);
+    else if (kind == QLatin1String("A"))
+        LoadIndexPage(m_w.st.v_html_indice_analitico, kind);
 }
 
 void IndexPane::WB_IndiceNavigationRequested(const QString& address)
@@ -418,13 +653,19 @@ void IndexPane::Tmr_Posiciona_NumTimer()
             return true;
         };
         const QString previous = m_w.st.v_id_loc_ultimo_lido.trimmed();
-        if (!previous.isEmpty() && isLocator(previous))
+        IndexSlot& shown = m_slots[m_current];
+        if (!previous.isEmpty() && isLocator(previous)) {
             m_w.WB_Indice->runScript(QStringLiteral("hide_pos_id_ind(\"") + previous +
                                      QStringLiteral("\")"));
+            if (shown.label == previous)
+                shown.label.clear();
+        }
         // After a switch of index no entry is the last read any more.
-        if (!m_w.st.v_localizador_ind.isEmpty() && isLocator(m_w.st.v_localizador_ind))
+        if (!m_w.st.v_localizador_ind.isEmpty() && isLocator(m_w.st.v_localizador_ind)) {
             m_w.WB_Indice->runScript(QStringLiteral("pos_id_ind(\"") + m_w.st.v_localizador_ind +
                                      QStringLiteral("\")"));
+            shown.label = m_w.st.v_localizador_ind;
+        }
     } catch (...) {
         // A label that cannot be put is not worth a notice.
     }
@@ -475,20 +716,17 @@ QWidget* IndexPane::BuildOptionButtons()
     // Search, favorites and marked readings: each opens the reading screen with its page,
     // unless another operation is under way.
     QObject::connect(m_w.Btn_Pesq, &QToolButton::clicked, &m_w, [this] { OpenSearch(); });
-    QObject::connect(m_w.Btn_Fav, &QToolButton::clicked, &m_w, [this] {
-        OpenPage("Erro[P39]: ", "F", "FAV", "Favoritos");
-    });
-    QObject::connect(m_w.Btn_Marc_Texto, &QToolButton::clicked, &m_w, [this] {
-        OpenPage("Erro[P40]: ", "M", "MCT", "Leituras Marcadas");
-    });
+    QObject::connect(m_w.Btn_Fav, &QToolButton::clicked, &m_w,
+                     [this] { OpenPage("Erro[P39]: ", "F", "FAV", "Favoritos"); });
+    QObject::connect(m_w.Btn_Marc_Texto, &QToolButton::clicked, &m_w,
+                     [this] { OpenPage("Erro[P40]: ", "M", "MCT", "Leituras Marcadas"); });
     m_w.Btn_Pesq->setToolTip(WithKeys(m_w.Btn_Pesq->toolTip(), KeyAction::Search));
     m_w.Btn_Pesq->setAccessibleName(m_w.Btn_Pesq->toolTip());
     m_w.GPL_Btn_Opcoes->installEventFilter(&m_w);
     return m_w.GPL_Btn_Opcoes;
 }
 
-void IndexPane::OpenPage(const char* prefix, const char* kind, const char* type,
-                         const char* title)
+void IndexPane::OpenPage(const char* prefix, const char* kind, const char* type, const char* title)
 {
     m_w.guarded(QString::fromLatin1(prefix), [=, this] {
         if (m_w.st.v_exec_proc)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <array>
+#include <memory>
+
 class QFrame;
 class QWidget;
 
@@ -11,6 +14,8 @@ namespace fidario
 {
 
 class TFrmPrincipal;
+class HtmlView;
+class ViewRecovery;
 
 // The index pane of the main window: the four index tabs, the filter of the analytic and
 // liturgical indexes, the index view with its links, and the "Último lido:" label on the entry
@@ -20,7 +25,8 @@ class IndexPane
 public:
     // Sets the size of every item in the combo box's list.
     static void Ajusta_Font_ComboBox(QComboBox* p_ComboBox, qreal p_tam);
-    explicit IndexPane(TFrmPrincipal& window) : m_w(window) {}
+    explicit IndexPane(TFrmPrincipal& window);
+    ~IndexPane();
 
     QWidget* BuildIndexTabs();
     QWidget* BuildFilterPanel();
@@ -46,8 +52,26 @@ public:
     void FilterClosed();
     // The stored page of an index kind, with the text-size placeholder in it.
     QString StoredIndexPage(const QString& kind) const;
-    // Loads a page into the index view at the current text size.
-    void LoadIndexPage(const QString& page);
+    // Loads a page into the index view on view at the current text size; `held` says what it
+    // is (see IndexSlot::page).
+    void LoadIndexPage(const QString& page, const QString& held);
+
+    // Each tab has a view of its own that keeps its page, so a switch of tab only shows the
+    // view: the engine takes a quarter of a second to lay out the analytic index. The brief
+    // index's view comes with the window (the first view made), the others once start-up has
+    // built their pages, each loaded in turn behind the view on view.
+    HtmlView* MakeBriefView();
+    void PrepareIndexViews();
+    // Whether every tab's view holds the page its tab shows, loaded.
+    bool IndexViewsReady() const;
+    // The index views made so far, brief, general, analytic, liturgical; null where none yet.
+    std::array<HtmlView*, 4> IndexViews() const;
+    // Runs a script in every index view (the text-size steps).
+    void RunOnIndexViews(const QString& script);
+    // The text size changed: a page still coming into a view behind was built at the old size.
+    void TextSizeChanged();
+    // The window is going: the views go before the connections they use.
+    void ReleaseViews();
     // The index view's link handler: the address as the view reported it.
     void WB_IndiceNavigationRequested(const QString& address);
     // Puts the "Último lido:" label before the index entry opened last.
@@ -67,7 +91,32 @@ private:
     // Gives the filter the name its label shows.
     void NameFilterByLabel();
 
+    struct IndexSlot {
+        std::unique_ptr<HtmlView> view;
+        std::unique_ptr<ViewRecovery> recovery;
+        // What the view holds: the kind ("A"), or the kind and the filter's value ("A:B",
+        // "L:3") for a filtered page; empty for nothing yet.
+        QString page;
+        // The locator whose "Último lido:" label the page shows.
+        QString label;
+        bool loaded = false;
+        // Loading behind the view on view, shown (under it) so the engine lays it out at the
+        // size it will be seen at.
+        bool behind = false;
+    };
+    static int SlotOf(const QString& kind);
+    HtmlView& ViewOf(int slot);
+    // What a tab shows: its stored page, or the filter the reader chose last for it.
+    QString HeldFor(const QString& kind) const;
+    QString PageFor(const QString& held) const;
+    void LoadInto(int slot, const QString& held, const QString& page);
+    void ShowSlot(int slot);
+    void SlotLoaded(int slot);
+    void LoadNextBehind();
+
     TFrmPrincipal& m_w;
+    std::array<IndexSlot, 4> m_slots;
+    int m_current = 0;
 };
 
 } // namespace fidario

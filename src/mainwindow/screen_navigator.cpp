@@ -20,14 +20,18 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QWindow>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <exception>
 #include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace fidario
 {
@@ -213,10 +217,10 @@ void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const Q
             } else if (p_assunto == QLatin1String("PESQ")) {
                 // The tips first; a search text given is searched at once.
                 if (p_pesq.isEmpty())
-                    screen->StoredPage() = ApplyTextSize(
-                        std::exchange(openSearchWithTips, false) ? m_w.st.v_inicio_pesq_vendo_dica
-                                                                 : m_w.st.v_inicio_pesq,
-                        m_w.st.v_tam_letra_web_str);
+                    screen->StoredPage() = ApplyTextSize(std::exchange(openSearchWithTips, false)
+                                                             ? m_w.st.v_inicio_pesq_vendo_dica
+                                                             : m_w.st.v_inicio_pesq,
+                                                         m_w.st.v_tam_letra_web_str);
                 else if (p_pesq != QLatin1String("-3333"))
                     screen->StoredPage() =
                         Pesquisa(m_w.Pages(), p_pesq, false, p_numero_cont_leit_mrc,
@@ -237,11 +241,29 @@ void ScreenNavigator::FormOpen(ScreenClass aForm, const QString& p_html, const Q
             ShowModally(*screen);
             // The screen has closed; it goes now, after its own handlers have returned.
             screen.reset();
+            if (!fActiveForm && !m_w.st.v_exec_cont_leit)
+                ReleaseScreenPages();
         } catch (...) {
             m_w.st.v_exec_proc = false;
             throw;
         }
     });
+}
+
+void ScreenNavigator::ReleaseScreenPages()
+{
+    // Every screen opens with a page of its own, so none of these is read again; a long
+    // search's is tens of megabytes.
+    for (QString* kept :
+         {&m_w.st.v_html_det_ultima_cons, &m_w.st.v_html_det_pesq_ultima_cons,
+          &m_w.st.v_html_det_leit_int_ultima_cons, &m_w.st.v_html_det_cont_leit_ultima_cons,
+          &m_w.st.v_html_tela_ind_ultima_cons})
+        *kept = QString();
+#if defined(__GLIBC__)
+    // The allocator keeps what a large page freed for the program's next one; back on the
+    // index there is none coming, so the memory goes back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void ScreenNavigator::ShowModally(TFrmDetalhe& screen)
@@ -418,8 +440,12 @@ void ScreenNavigator::KeepTopActive(QWindow* focused)
     QWidget* top = Top();
     if (!focused || !top->isVisible() || focused == top->windowHandle())
         return;
-    const QWidget* ours[] = {&m_w,           fActiveForm_det,          fActiveForm_det_pesq,
-                             fActiveForm_ant, fActiveForm_det_leit_int, fActiveForm_cont_leit,
+    const QWidget* ours[] = {&m_w,
+                             fActiveForm_det,
+                             fActiveForm_det_pesq,
+                             fActiveForm_ant,
+                             fActiveForm_det_leit_int,
+                             fActiveForm_cont_leit,
                              fActiveForm_origem};
     for (const QWidget* w : ours) {
         if (w && w != top && w->windowHandle() == focused) {

@@ -76,6 +76,8 @@ private:
     auto Create(const Make& make, const std::function<void()>& reset) -> decltype(make());
     // Shows a reading screen over the main window, filling it, until it closes.
     void ShowModally(TFrmDetalhe& screen);
+    // Back on the index with no screen over it: the pages kept for the screens are dropped.
+    void ReleaseScreenPages();
     // The subject screen, opened over whichever screen is on top; back to it afterwards.
     void OpenSubjectScreen(const QString& p_fecha_frm_atual);
     // The contact form, over the main window, until it closes.

@@ -249,10 +249,14 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
     w.StartUp();
     w.show();
     ASSERT_TRUE(WaitFor([&] { return loaded.size() >= 1; }, 30000));
-    WebEngineHtmlView& index = *views.front();
+    // Each tab has a view of its own: the one on view is the window's WB_Indice.
+    auto index = [&]() -> WebEngineHtmlView& {
+        return *static_cast<WebEngineHtmlView*>(w.WB_Indice);
+    };
+    EXPECT_EQ(w.WB_Indice, views.front());
     auto shows = [&](const char* block) {
-        return evaluate(index, QStringLiteral("document.getElementById('%1') !== null")
-                                   .arg(QLatin1String(block)))
+        return evaluate(index(), QStringLiteral("document.getElementById('%1') !== null")
+                                     .arg(QLatin1String(block)))
             .toBool();
     };
 
@@ -276,24 +280,25 @@ TEST(EndToEnd, EachTabShowsItsIndexAndALiturgicalDayOpensItsPage)
     const QString themes =
         QStringLiteral("[...document.querySelectorAll('label[style=\"font-size: 1.2em;\"] a')]"
                        ".map(a => a.textContent.trim())");
-    EXPECT_GT(evaluate(index, themes + QStringLiteral(".length")).toInt(), 0);
+    EXPECT_GT(evaluate(index(), themes + QStringLiteral(".length")).toInt(), 0);
     EXPECT_TRUE(
-        evaluate(index, themes + QStringLiteral(".every(t => t.toUpperCase().startsWith('B'))"))
+        evaluate(index(), themes + QStringLiteral(".every(t => t.toUpperCase().startsWith('B'))"))
             .toBool());
 
     // A day of the liturgical index opens its paragraphs under the day's header.
     w.Btn_Tit_Ind_Lit->click();
     ASSERT_TRUE(WaitFor([&] { return shows("id_div_ind_liturgico"); }, 20000));
     QString page;
-    const QString day = evaluate(index, QStringLiteral("[...document.querySelectorAll('a[href$=\"."
-                                                       "lit\"]')].map(a => a.getAttribute('href'))"
-                                                       ".find(h => !h.endsWith('00000.lit'))"))
-                            .toString();
+    const QString day =
+        evaluate(index(), QStringLiteral("[...document.querySelectorAll('a[href$=\"."
+                                         "lit\"]')].map(a => a.getAttribute('href'))"
+                                         ".find(h => !h.endsWith('00000.lit'))"))
+            .toString();
     ASSERT_FALSE(day.isEmpty());
     ASSERT_TRUE(WhileScreenOpen(
         w,
         [&] {
-            evaluate(index,
+            evaluate(index(),
                      QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(day));
         },
         [&](TFrmDetalhe* screen) {

@@ -1,5 +1,6 @@
 #include "core/database.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/index_pane.h"
 #include "mainwindow/screen_navigator.h"
 #include "pages/page_frame.h"
 #include "screens/UFrmDetalhe.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -109,6 +111,8 @@ protected:
         return out;
     }
     NoticeOverlay* overlay() const { return w->findChild<NoticeOverlay*>(); }
+    // The index view on view: each tab has a view of its own.
+    FakeHtmlView* shown() const { return static_cast<FakeHtmlView*>(w->WB_Indice); }
 
     // Whether a key release reached the window's handler and was taken.
     bool release(int key)
@@ -831,6 +835,41 @@ TEST_F(MainWindowTest, IndexLinksReachTheHandlerOnlyWhenAllowed)
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
+// A page a screen kept (a long search's is tens of megabytes) goes when the screens have closed
+// back to the index; it stays while its screen is on view.
+TEST_F(MainWindowTest, AScreenClosedBackToTheIndexLeavesNoPageKept)
+{
+    open();
+    closer.stop();
+    const struct {
+        const char* kind;
+        const char* title;
+        const char* text;
+    } cases[] = {{"PESQ", "Pesquisa", "Deus"}, {"FAV", "Favoritos", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        qsizetype keptWhileShown = -1;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            auto* screen = qobject_cast<TFrmDetalhe*>(w->Navigator().fActiveForm.data());
+            if (!screen || !screen->isVisible())
+                return;
+            keptWhileShown = w->st.v_html_det_ultima_cons.size();
+            screen->Action_FechaOracao->trigger();
+        });
+        look.start();
+        w->FormOpen(ScreenClass::TFrmDetalhe, QString(), QLatin1String(c.kind),
+                    QLatin1String(c.title), QLatin1String(c.text), QLatin1String(c.kind), QString(),
+                    QString());
+        look.stop();
+        EXPECT_GT(keptWhileShown, 0);
+        EXPECT_TRUE(w->st.v_html_det_ultima_cons.isEmpty());
+        EXPECT_EQ(w->Navigator().fActiveForm, nullptr);
+    }
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(MainWindowTest, ErrorsAreToldWithThePlacesPrefix)
 {
     // Start-up.
@@ -958,8 +997,8 @@ TEST_F(MainWindowTest, EachTabShowsItsIndexLitWithItsFilter)
         (w.get()->*c.button)->click();
         EXPECT_EQ(w->st.v_ind_tela_ini, QLatin1String(c.kind));
         EXPECT_TRUE(w->st.v_localizador_ind.isEmpty());
-        EXPECT_TRUE(view->lastPage().contains(QLatin1String(c.block)));
-        EXPECT_FALSE(view->lastPage().contains(QStringLiteral("_TAMANHO-LETRA_")));
+        EXPECT_TRUE(shown()->lastPage().contains(QLatin1String(c.block)));
+        EXPECT_FALSE(shown()->lastPage().contains(QStringLiteral("_TAMANHO-LETRA_")));
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(tabs[i]->property("sides").toString(), c.sides.at(i)) << i;
             const bool lit =
@@ -980,6 +1019,107 @@ TEST_F(MainWindowTest, EachTabShowsItsIndexLitWithItsFilter)
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 
+FakeHtmlView* Fake(HtmlView* view)
+{
+    return static_cast<FakeHtmlView*>(view);
+}
+
+// Each tab keeps its page in a view of its own, loaded behind the view on view once start-up is
+// done, one at a time; a switch then only shows the view, and a page is loaded again only when
+// the tab is to show another (a filter's).
+TEST_F(MainWindowTest, EachTabKeepsItsPageInAViewOfItsOwn)
+{
+    open();
+    const std::array<HtmlView*, 4> views = w->Index().IndexViews();
+    for (HtmlView* v : views)
+        ASSERT_NE(v, nullptr);
+    EXPECT_EQ(Fake(views[0]), view);
+    FakeHtmlView* general = Fake(views[1]);
+    FakeHtmlView* analytic = Fake(views[2]);
+    FakeHtmlView* liturgical = Fake(views[3]);
+    // Behind the brief index: the general index first, the next once it is in and laid out.
+    ASSERT_EQ(general->pages.size(), 1);
+    EXPECT_TRUE(general->lastPage().contains(QStringLiteral("id_div_ind_geral")));
+    EXPECT_TRUE(general->visible);
+    EXPECT_TRUE(analytic->pages.isEmpty());
+    EXPECT_EQ(w->WB_Indice, views[0]);
+    general->finishLoad();
+    ASSERT_TRUE(WaitFor([&] { return analytic->pages.size() == 1; }));
+    EXPECT_FALSE(general->visible);
+    EXPECT_TRUE(analytic->lastPage().contains(QStringLiteral("id_div_ind_analitico")));
+    analytic->finishLoad();
+    ASSERT_TRUE(WaitFor([&] { return liturgical->pages.size() == 1; }));
+    liturgical->finishLoad();
+    ASSERT_TRUE(WaitFor([&] { return w->Index().IndexViewsReady(); }));
+    EXPECT_EQ(view->pages.size(), 1);
+
+    // A switch shows the tab's view, with its page as it is, and says the page is in.
+    QSignalSpy loaded(w.get(), &TFrmPrincipal::indexPageLoaded);
+    w->Btn_Tit_Ind_Analitico->click();
+    EXPECT_EQ(w->WB_Indice, views[2]);
+    EXPECT_EQ(analytic->pages.size(), 1);
+    EXPECT_TRUE(analytic->visible);
+    for (FakeHtmlView* other : {view, general, liturgical})
+        EXPECT_FALSE(other->visible);
+    EXPECT_TRUE(WaitFor([&] { return loaded.size() == 1; }));
+
+    // A filter loads its page into the tab's view; the view keeps it while another tab is on view.
+    w->Cmb_Filtro_Letra->setCurrentIndex(2); // "Letra B"
+    w->Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor([&] { return analytic->pages.size() == 2; }));
+    EXPECT_TRUE(analytic->lastPage().contains(QStringLiteral("Baptismo")));
+    EXPECT_FALSE(analytic->lastPage().contains(QStringLiteral("Éden")));
+    analytic->finishLoad();
+
+    // The "Último lido:" label put on the analytic page goes when the tab is left.
+    w->st.v_localizador_ind = QStringLiteral("0000100001");
+    w->st.v_pos_marca_leitura = true;
+    w->Index().Tmr_Posiciona_NumTimer();
+    EXPECT_EQ(analytic->scripts.last(), QStringLiteral("pos_id_ind(\"0000100001\")"));
+    w->Btn_Tit_Ind_Geral->click();
+    EXPECT_EQ(w->WB_Indice, views[1]);
+    EXPECT_EQ(general->pages.size(), 1);
+    w->Btn_Tit_Ind_Analitico->click();
+    EXPECT_EQ(analytic->pages.size(), 2);
+    EXPECT_TRUE(analytic->lastPage().contains(QStringLiteral("Baptismo")));
+    EXPECT_EQ(analytic->scripts.last(), QStringLiteral("hide_pos_id_ind(\"0000100001\")"));
+
+    // Back to every theme: the stored page comes again.
+    w->Cmb_Filtro_Letra->setCurrentIndex(0);
+    w->Cmb_Filtro_Letra->hidePopup();
+    ASSERT_TRUE(WaitFor([&] { return analytic->pages.size() == 3; }));
+    EXPECT_EQ(analytic->lastPage(),
+              ApplyTextSize(w->st.v_html_indice_analitico, w->st.v_tam_letra_web_str));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
+}
+
+// A text-size step and night reading reach every index view, on view or not; a page still
+// coming in behind, built at the old size, comes again at the new one.
+TEST_F(MainWindowTest, EveryIndexViewFollowsTheTextSizeAndNightReading)
+{
+    open();
+    const std::array<HtmlView*, 4> views = w->Index().IndexViews();
+    FakeHtmlView* general = Fake(views[1]);
+    ASSERT_EQ(general->pages.size(), 1);
+    w->Button2->click();
+    ASSERT_EQ(w->st.v_tam_letra_web_str, QStringLiteral("1.1"));
+    for (HtmlView* v : views) {
+        SCOPED_TRACE(v->objectName().toStdString());
+        EXPECT_TRUE(Fake(v)->scripts.contains(
+            QStringLiteral("mais_letra(\"id_div_ind_analitico\",\"1.1\")")))
+            << Fake(v)->scripts.join(QLatin1Char('|')).toStdString();
+    }
+    ASSERT_EQ(general->pages.size(), 2);
+    EXPECT_TRUE(general->lastPage().contains(QStringLiteral("font-size: 1.1em;")));
+
+    w->SetNightReading(true);
+    for (HtmlView* v : views)
+        EXPECT_TRUE(Fake(v)->night) << v->objectName().toStdString();
+    w->SetNightReading(false);
+    for (HtmlView* v : views)
+        EXPECT_FALSE(Fake(v)->night) << v->objectName().toStdString();
+}
+
 TEST_F(MainWindowTest, AFilterShowsItsPageWithoutKeepingIt)
 {
     open();
@@ -991,38 +1131,39 @@ TEST_F(MainWindowTest, AFilterShowsItsPageWithoutKeepingIt)
     w->Cmb_Filtro_Letra->setCurrentIndex(2); // "Letra B"
     w->Cmb_Filtro_Letra->hidePopup();
     ASSERT_TRUE(WaitFor([&] {
-        return view->lastPage().contains(QStringLiteral("Baptismo")) &&
-               !view->lastPage().contains(QStringLiteral("Éden"));
+        return shown()->lastPage().contains(QStringLiteral("Baptismo")) &&
+               !shown()->lastPage().contains(QStringLiteral("Éden"));
     }));
     EXPECT_EQ(w->st.v_html_indice_analitico, stored);
 
     // Chosen with the keyboard on the closed list: applied once.
-    const int loads = view->pages.size();
+    const int loads = shown()->pages.size();
     QTest::keyClick(w->Cmb_Filtro_Letra, Qt::Key_Down); // "Letra C"
-    ASSERT_TRUE(WaitFor([&] { return view->pages.size() > loads; }));
-    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Criação")));
-    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Coração")));
-    EXPECT_FALSE(view->lastPage().contains(QStringLiteral("Baptismo")));
-    EXPECT_FALSE(WaitFor([&] { return view->pages.size() > loads + 1; }, 300));
+    ASSERT_TRUE(WaitFor([&] { return shown()->pages.size() > loads; }));
+    EXPECT_TRUE(shown()->lastPage().contains(QStringLiteral("Criação")));
+    EXPECT_TRUE(shown()->lastPage().contains(QStringLiteral("Coração")));
+    EXPECT_FALSE(shown()->lastPage().contains(QStringLiteral("Baptismo")));
+    EXPECT_FALSE(WaitFor([&] { return shown()->pages.size() > loads + 1; }, 300));
 
     // A letter no theme starts with.
     w->Cmb_Filtro_Letra->setCurrentIndex(17); // "Letra Q"
     w->Cmb_Filtro_Letra->hidePopup();
-    ASSERT_TRUE(WaitFor(
-        [&] { return view->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return shown()->lastPage().contains(QStringLiteral("Nenhum registro encontrado!"));
+    }));
 
     // The reload after failed loads brings the stored page back; the filter keeps its item.
-    view->address = QStringLiteral("about:blank");
-    view->failLoad();
-    view->failLoad();
-    view->finishLoad();
-    EXPECT_EQ(view->lastPage(), ApplyTextSize(stored, w->st.v_tam_letra_web_str));
+    shown()->address = QStringLiteral("about:blank");
+    shown()->failLoad();
+    shown()->failLoad();
+    shown()->finishLoad();
+    EXPECT_EQ(shown()->lastPage(), ApplyTextSize(stored, w->st.v_tam_letra_web_str));
     EXPECT_EQ(w->Cmb_Filtro_Letra->currentText(), QStringLiteral("Letra Q"));
 
     // "Todas" shows the stored page.
     w->Cmb_Filtro_Letra->setCurrentIndex(0);
     w->Cmb_Filtro_Letra->hidePopup();
-    ASSERT_TRUE(WaitFor([&] { return view->lastPage().contains(QStringLiteral("Éden")); }));
+    ASSERT_TRUE(WaitFor([&] { return shown()->lastPage().contains(QStringLiteral("Éden")); }));
 
     // The liturgical filter builds the chosen year.
     w->Btn_Tit_Ind_Lit->click();
@@ -1030,8 +1171,8 @@ TEST_F(MainWindowTest, AFilterShowsItsPageWithoutKeepingIt)
     ASSERT_TRUE(storedYear.contains(QStringLiteral("Ano B")));
     w->Cmb_Filtro_Letra->setCurrentIndex(2); // "Ano C"
     w->Cmb_Filtro_Letra->hidePopup();
-    ASSERT_TRUE(WaitFor([&] { return view->lastPage().contains(QStringLiteral("Ano C")); }));
-    EXPECT_FALSE(view->lastPage().contains(QStringLiteral("Ano B")));
+    ASSERT_TRUE(WaitFor([&] { return shown()->lastPage().contains(QStringLiteral("Ano C")); }));
+    EXPECT_FALSE(shown()->lastPage().contains(QStringLiteral("Ano B")));
     EXPECT_EQ(w->st.v_html_indice_liturgico, storedYear);
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
@@ -1043,7 +1184,7 @@ TEST_F(MainWindowTest, TheLiturgicalIndexOpensOnTheYearOfTheClock)
     EXPECT_EQ(w->st.v_ano_lit_atual, QStringLiteral("3"));
     w->Btn_Tit_Ind_Lit->click();
     EXPECT_EQ(w->Cmb_Filtro_Letra->currentText(), QStringLiteral("Ano C"));
-    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Ano C")));
+    EXPECT_TRUE(shown()->lastPage().contains(QStringLiteral("Ano C")));
 }
 
 TEST_F(MainWindowTest, EmptyIndexTablesAreSaidInTheirPagesAndTheTabsStillSwitch)
@@ -1060,11 +1201,11 @@ TEST_F(MainWindowTest, EmptyIndexTablesAreSaidInTheirPagesAndTheTabsStillSwitch)
     start();
     for (QPushButton* tab : {w->Btn_Tit_Ind_Analitico, w->Btn_Tit_Ind_Lit}) {
         tab->click();
-        EXPECT_TRUE(view->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")))
+        EXPECT_TRUE(shown()->lastPage().contains(QStringLiteral("Nenhum registro encontrado!")))
             << tab->objectName().toStdString();
     }
     w->Btn_Tit_Ind_Geral->click();
-    EXPECT_TRUE(view->lastPage().contains(QStringLiteral("id_div_ind_geral")));
+    EXPECT_TRUE(shown()->lastPage().contains(QStringLiteral("id_div_ind_geral")));
     EXPECT_EQ(w->st.v_ind_tela_ini, QStringLiteral("G"));
 }
 

@@ -124,13 +124,15 @@ TEST_F(NightReadingWindowTest, TheSwitchAndTheShortcutReachEveryViewAndEveryScre
     // A screen opened now is dark from its first page, and takes the shortcut itself: the
     // window under a modal screen takes none.
     bool opened = false;
+    // The views before are the window's own, one per index tab.
+    const size_t firstScreenView = views.size();
     const bool ran = fidario::test::WhileModalOpen<TFrmDetalhe>(
         *w, [&] { views.front()->followLink(kEntryLink); },
         [](TFrmDetalhe& s) { return !static_cast<FakeHtmlView*>(s.WB_Cons)->pages.isEmpty(); },
         [&](TFrmDetalhe& s) {
             opened = true;
-            ASSERT_GT(views.size(), 1u);
-            for (size_t i = 1; i < views.size(); ++i) {
+            ASSERT_GT(views.size(), firstScreenView);
+            for (size_t i = firstScreenView; i < views.size(); ++i) {
                 EXPECT_TRUE(views[i]->night) << "view " << i;
                 EXPECT_NE(nightAtFirstLoad[i], 0) << "view " << i << " loaded a day page";
             }

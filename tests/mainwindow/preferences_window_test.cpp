@@ -76,11 +76,14 @@ protected:
     // Chooses filter item `at` as the reader does, and waits for its page.
     void chooseFilter(int at)
     {
-        const qsizetype loads = index->pages.size();
+        FakeHtmlView* view = onView();
+        const qsizetype loads = view->pages.size();
         w->Cmb_Filtro_Letra->setCurrentIndex(at);
         w->Cmb_Filtro_Letra->hidePopup();
-        ASSERT_TRUE(WaitFor([&] { return index->pages.size() > loads; }));
+        ASSERT_TRUE(WaitFor([&] { return view->pages.size() > loads; }));
     }
+    // The index view on view: each tab has a view of its own.
+    FakeHtmlView* onView() const { return static_cast<FakeHtmlView*>(w->WB_Indice); }
     QString preferencesFile() const
     {
         return ConfigHome() + QStringLiteral("/fidario/preferencias.ini");
@@ -97,7 +100,7 @@ protected:
     FakeClock clock;
     RecordingNotifier notifier;
     std::unique_ptr<TFrmPrincipal> w;
-    FakeHtmlView* index = nullptr; // the index view of the window
+    FakeHtmlView* index = nullptr; // the brief index's view, the window's first
 };
 
 TEST_F(WindowPreferencesTest, TheNextStartFindsTheTextSizeSwitchesWindowAndIndexAsLeft)
@@ -135,8 +138,9 @@ TEST_F(WindowPreferencesTest, TheNextStartFindsTheTextSizeSwitchesWindowAndIndex
     EXPECT_TRUE(index->pages.first().contains(QStringLiteral("font-size: 1.3em;")));
     EXPECT_EQ(w->st.v_ind_tela_ini, QStringLiteral("G"));
     EXPECT_EQ(w->Rct_Ind_Geral->property("look").toString(), QStringLiteral("cab_claro"));
-    EXPECT_EQ(index->lastPage(), ApplyTextSize(w->st.v_html_indice_geral, QStringLiteral("1.3")));
-    EXPECT_TRUE(index->lastPage().contains(QStringLiteral("font-size: 1.3em;")));
+    EXPECT_EQ(onView()->lastPage(),
+              ApplyTextSize(w->st.v_html_indice_geral, QStringLiteral("1.3")));
+    EXPECT_TRUE(onView()->lastPage().contains(QStringLiteral("font-size: 1.3em;")));
     EXPECT_FALSE(w->st.v_pesq_cntx);
     EXPECT_TRUE(w->st.v_realcar);
     // A reading screen opens at that size, with the switches as left.
@@ -243,7 +247,7 @@ TEST_F(WindowPreferencesTest, ADamagedFileGivesTheDefaultsAndOneLineOnStandardEr
         EXPECT_TRUE(w->st.v_realcar);
         EXPECT_EQ(w->st.v_ind_tela_ini, QStringLiteral("I"));
         EXPECT_TRUE(w->isMaximized());
-        EXPECT_TRUE(index->lastPage().contains(QStringLiteral("id=\"id_div_ind\"")));
+        EXPECT_TRUE(onView()->lastPage().contains(QStringLiteral("id=\"id_div_ind\"")));
         // On exit the file is written whole again.
         w->close();
         QString warning;
@@ -270,7 +274,8 @@ TEST_F(WindowPreferencesTest, TheLiturgicalYearFollowsTheDateUnlessTheReaderChos
     reopen();
     ASSERT_EQ(w->st.v_ind_tela_ini, QStringLiteral("L"));
     EXPECT_EQ(shown(), QStringLiteral("Ano A"));
-    EXPECT_EQ(index->lastPage(), ApplyTextSize(w->st.v_html_indice_liturgico, QStringLiteral("1")));
+    EXPECT_EQ(onView()->lastPage(),
+              ApplyTextSize(w->st.v_html_indice_liturgico, QStringLiteral("1")));
 
     // Chosen by hand: kept whatever the date, and its index shown.
     chooseFilter(2); // "Ano C"
@@ -280,7 +285,7 @@ TEST_F(WindowPreferencesTest, TheLiturgicalYearFollowsTheDateUnlessTheReaderChos
     ASSERT_EQ(w->st.v_ano_lit_atual, QStringLiteral("2"));
     EXPECT_EQ(shown(), QStringLiteral("Ano C"));
     EXPECT_EQ(
-        index->lastPage(),
+        onView()->lastPage(),
         ApplyTextSize(Indice_Liturgico(w->cnx(), w->st, QStringLiteral("3")), QStringLiteral("1")));
 
     // Choosing the year of today's date gives the index back to the date.
@@ -306,9 +311,9 @@ TEST_F(WindowPreferencesTest, TheAnalyticFilterIsKeptWithItsIndex)
     w->Btn_Tit_Ind_Analitico->click();
     EXPECT_EQ(w->Cmb_Filtro_Letra->currentText(), QStringLiteral("Letra B"));
     EXPECT_EQ(
-        index->lastPage(),
+        onView()->lastPage(),
         ApplyTextSize(Indice_Analitico(w->cnx(), w->st, QStringLiteral("B")), QStringLiteral("1")));
-    EXPECT_TRUE(index->lastPage().contains(QStringLiteral("Baptismo")));
+    EXPECT_TRUE(onView()->lastPage().contains(QStringLiteral("Baptismo")));
     EXPECT_TRUE(notices().isEmpty()) << notices().join(QLatin1Char('|')).toStdString();
 }
 

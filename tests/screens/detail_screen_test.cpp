@@ -188,6 +188,7 @@ protected:
 TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastReadLabel)
 {
     QString shown;
+    QString kept;
     QString type;
     bool busyWhileOpen = false;
     bool indexEnabled = true;
@@ -197,6 +198,7 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
                   // Loaded as soon as the screen is shown.
                   ASSERT_TRUE(WaitFor([&] { return !fake(s.WB_Cons)->pages.isEmpty(); }, 2000));
                   shown = fake(s.WB_Cons)->lastPage();
+                  kept = w->st.v_html_det_ultima_cons;
                   type = w->st.v_frm_Tp;
                   busyWhileOpen = w->st.v_exec_proc;
                   indexEnabled = index()->enabled;
@@ -209,7 +211,9 @@ TEST_F(DetailScreenTest, AnIndexLinkOpensTheEntryAndClosingReturnsWithTheLastRea
               });
     EXPECT_TRUE(shown.contains(QStringLiteral("O desejo de Deus está inscrito")));
     EXPECT_TRUE(shown.contains(QStringLiteral("id_num27")));
-    EXPECT_EQ(shown, w->st.v_html_det_ultima_cons);
+    EXPECT_EQ(shown, kept);
+    // Back on the index the kept page is no longer needed.
+    EXPECT_TRUE(w->st.v_html_det_ultima_cons.isEmpty());
     EXPECT_EQ(type, QStringLiteral("I"));
     EXPECT_TRUE(busyWhileOpen);
     EXPECT_FALSE(indexEnabled);
