@@ -1,7 +1,6 @@
 // The keyboard as the window system delivers it: keys go to the window that has the focus,
 // and a window blocked by a screen over it drops them. Real engine, real pages.
 
-#include "core/database.h"
 #include "screens/integral_reading.h"
 #include "support/real_window.h"
 
@@ -38,14 +37,11 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 
 int Favorites(const QString& dbPath, int number)
 {
-    Database db;
-    db.SetPath(dbPath);
-    db.Open();
-    Query q(db);
-    q.SetSql(QStringLiteral("SELECT COUNT(*) AS N FROM QLX_TB_FAVORITOS WHERE NUM_CODIGO = :n"));
-    q.Bind(QStringLiteral(":n"), number);
-    q.Open();
-    return static_cast<int>(q.FieldAsInteger(QStringLiteral("N")));
+    return fidario::test::QueryValue(
+               dbPath,
+               QStringLiteral("SELECT COUNT(*) AS V FROM QLX_TB_FAVORITOS WHERE NUM_CODIGO = %1")
+                   .arg(number))
+        .toInt();
 }
 
 class KeyboardTest : public ::testing::Test
