@@ -19,6 +19,7 @@
 #include "pages/page_icons.h"
 #include "real_window.h"
 #include "screens/UFrmDetalhe.h"
+#include "search_screen.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -164,51 +166,24 @@ int main(int argc, char** argv)
     // At rest: every index tab's view holds its page.
     if (!real.Start("memory_bench", [&] { return real.window->Index().IndexViewsReady(); }))
         return 1;
-    TFrmPrincipal& w = *real.window;
 
     const Reading rest = Settled();
     Print("at rest on the brief index", rest);
 
     Reading shown, closed;
-    int entries = -1;
-    bool failed = false;
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
+    bool failed = true;
+    const bool ran = bench::InSearchScreen(real, [&](bench::SearchScreen& s) {
+        const std::optional<bench::EnterTimes> t = bench::TimeEnter(s, text);
+        if (!t)
             return;
-        ran = true;
-        poll.stop();
-        int pageLoads = 0;
-        QObject::connect(screen->WB_Cons, &HtmlView::loadFinished, [&] { ++pageLoads; });
-        bench::WaitFor([&] { return pageLoads > 0; }, 30000); // the tips page
-        screen->Edt_Pesq->setText(text);
-        const int before = pageLoads;
-        Q_EMIT screen->Edt_Pesq->returnPressed();
-        auto* view = qobject_cast<WebEngineHtmlView*>(screen->WB_Cons);
-        if (!bench::WaitFor([&] { return pageLoads > before; }, 60000) || !view) {
-            failed = true;
-        } else {
-            // Answered after the parts still coming: every entry is in.
-            view->evaluateScript(QStringLiteral("document.querySelectorAll("
-                                                "'#id_div_pesq label[id^=\"id_num\"]').length"),
-                                 [&](const QVariant& v) { entries = v.toInt(); });
-            failed = !bench::WaitFor([&] { return entries >= 0; }, 60000);
-        }
-        if (!failed) {
-            shown = Settled();
-            char what[64];
-            std::snprintf(what, sizeof what, "search \"%s\" shown (%d)", text.toUtf8().constData(),
-                          entries);
-            Print(what, shown);
-        }
-        screen->Btn_Voltar->click();
+        failed = false;
+        shown = Settled();
+        char what[64];
+        std::snprintf(what, sizeof what, "search \"%s\" shown (%d)", text.toUtf8().constData(),
+                      t->entries);
+        Print(what, shown);
     });
-    poll.start();
-    w.Btn_Pesq->click();
-    if (!bench::WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 600000) || failed) {
+    if (!ran || failed) {
         std::fprintf(stderr, "memory_bench: the search did not load\n");
         return 1;
     }
