@@ -46,7 +46,6 @@ namespace
 {
 
 const QString kVoltar = QStringLiteral("Voltar");
-const QString kTituloCompartilhar = QStringLiteral("Compartilhar por:");
 
 // The screens that list favorites or marked readings.
 bool IsFavoritesType(const QString& type)

@@ -103,7 +103,6 @@ public:
     // The keyboard's part (Screen).
     bool FocusSearchBox() override;
     bool StepTextSizeKey(bool larger) override;
-    bool ShowSearchTips() override { return false; }
     bool ActOnParagraphInView(ParagraphAction action) override;
     HtmlView* PageView() override;
     void TakeFocus() override;
