@@ -24,7 +24,7 @@ namespace
 {
 
 struct Figures {
-    std::vector<double> loaded, all;
+    std::vector<double> painted, loaded, all;
     int entries = 0;
 };
 
@@ -78,6 +78,8 @@ int main(int argc, char** argv)
                     }
                     if (i > 0) {
                         figures[t][k].loaded.push_back(times->loadedMs);
+                        if (times->paintedMs >= 0)
+                            figures[t][k].painted.push_back(times->paintedMs);
                         figures[t][k].all.push_back(times->allMs);
                         figures[t][k].entries = times->entries;
                     }
@@ -92,9 +94,11 @@ int main(int argc, char** argv)
     for (int t = 0; t < texts.size(); ++t) {
         for (size_t k = 0; k < sources.size(); ++k) {
             const Figures& f = figures[t][k];
-            std::printf("search \"%s\", icons as %s: median %.0f ms from Enter to the page "
-                        "loaded, %.0f ms to all %d entries in the page (%zu runs)\n",
+            std::printf("search \"%s\", icons as %s: median %.0f ms from Enter to the first "
+                        "results painted, %.0f ms to the page loaded, %.0f ms to all %d entries "
+                        "in the page and laid out (%zu runs)\n",
                         texts.at(t).toUtf8().constData(), SourceName(sources[k]),
+                        f.painted.empty() ? -1.0 : bench::Median(f.painted),
                         bench::Median(f.loaded), bench::Median(f.all), f.entries, f.all.size());
         }
         if (sources.size() == 2)

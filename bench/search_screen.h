@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -31,32 +32,53 @@ struct SearchScreen {
 };
 
 struct EnterTimes {
-    double loadedMs = 0; // Enter to the results page loaded (its first entries)
-    double allMs = 0;    // Enter to every entry of the list in the page
+    double paintedMs = -1; // Enter to the first results painted in the view (-1: not known)
+    double loadedMs = 0;   // Enter to the results page loaded (its first entries)
+    double allMs = 0;      // Enter to every entry of the list in the page, laid out
     int entries = 0;
 };
+
+// How long a search waits for the engine to be done with the page before: about the time a
+// reader takes before searching again.
+inline constexpr int kSettleMs = 1500;
 
 // Types `text` and presses Enter; nothing when the page did not come within a minute.
 inline std::optional<EnterTimes> TimeEnter(SearchScreen& s, const QString& text)
 {
+    WaitFor([] { return false; }, kSettleMs);
     s.screen->Edt_Pesq->setText(text);
     const int before = s.pageLoads;
     QElapsedTimer timer;
     timer.start();
+    const double enterEpochMs = std::chrono::duration<double, std::milli>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
     Q_EMIT s.screen->Edt_Pesq->returnPressed();
     if (!WaitFor([&] { return s.pageLoads > before; }, 60000))
         return std::nullopt;
     EnterTimes t;
     t.loadedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    // A script runs after the parts still coming: its answer means all are in.
-    int count = -1;
-    s.View()->evaluateScript(QStringLiteral("document.querySelectorAll("
-                                            "'#id_div_pesq label[id^=\"id_num\"]').length"),
-                             [&](const QVariant& v) { count = v.toInt(); });
-    if (!WaitFor([&] { return count >= 0; }, 60000))
+    // A script runs after the parts still coming: its answer means all are in. Layout is
+    // forced, as the engine floor forces it, so all are laid out too. The page's first paint
+    // is read on the same clock as Enter (the wall clock, which the engine's time origin is
+    // taken from).
+    QVariantList answer;
+    s.View()->evaluateScript(
+        QStringLiteral("(function () {"
+                       "  const height = document.body.offsetHeight;"
+                       "  const paint = performance.getEntriesByName('first-contentful-paint')[0];"
+                       "  return [document.querySelectorAll("
+                       "    '#id_div_pesq label[id^=\"id_num\"]').length,"
+                       "    paint ? performance.timeOrigin + paint.startTime : -1, height];"
+                       "})()"),
+        [&](const QVariant& v) { answer = v.toList(); });
+    if (!WaitFor([&] { return !answer.isEmpty(); }, 60000) || answer.size() != 3)
         return std::nullopt;
     t.allMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    t.entries = count;
+    t.entries = answer.at(0).toInt();
+    const double paintEpochMs = answer.at(1).toDouble();
+    if (paintEpochMs > 0)
+        t.paintedMs = paintEpochMs - enterEpochMs;
     return t;
 }
 

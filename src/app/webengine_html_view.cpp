@@ -274,8 +274,11 @@ WebEngineHtmlView::WebEngineHtmlView(QWidget* parent) : HtmlView(nullptr)
     m_unreported->setInterval(kUnreportedLoadMs);
     connect(m_unreported, &QTimer::timeout, this, &WebEngineHtmlView::confirmLoaded);
     connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
-        if (m_loading && url.adjusted(QUrl::RemoveFragment) == m_pageUrl)
+        if (m_loading && url.adjusted(QUrl::RemoveFragment) == m_pageUrl) {
             m_unreported->start();
+            // The first part has been served: the engine takes it in meanwhile.
+            makeRestScripts();
+        }
     });
 }
 
@@ -325,6 +328,7 @@ void WebEngineHtmlView::endLoad(bool ok)
                 return; // a newer page is on its way
             if (!ok) {
                 m_rest.clear();
+                m_parts = PageParts();
                 Q_EMIT loadFailed();
                 return;
             }
@@ -385,8 +389,12 @@ void WebEngineHtmlView::loadHtml(const QString& html)
     const QUrl previous = m_pageUrl;
     m_pageUrl = QUrl(QStringLiteral("%1://pagina/%2").arg(QLatin1String(kScheme)).arg(++counter));
     m_pageNight = m_night;
-    const PageParts parts = SplitLongPage(WithSecurityPolicy(WithReaderLook(html, m_night)));
-    PageServer::Publish(m_pageUrl, parts.first.toUtf8());
+    // Split first: the look and the policy go into the head, which is in the first part, and
+    // the others are then taken from the page as it came, not from a copy.
+    PageParts parts = SplitLongPage(html);
+    PageServer::Publish(m_pageUrl,
+                        WithSecurityPolicy(WithReaderLook(parts.first, m_night)).toUtf8());
+    parts.first.clear();
     if (!previous.isEmpty())
         PageServer::Withdraw(previous);
     m_address = m_pageUrl.toString();
@@ -394,15 +402,21 @@ void WebEngineHtmlView::loadHtml(const QString& html)
     m_confirmTries = 0;
     m_unreported->stop();
     m_page->load(m_pageUrl);
-    // The scripts that append the rest are made while the engine loads the first part.
     m_rest.clear();
+    m_parts = std::move(parts);
+}
+
+void WebEngineHtmlView::makeRestScripts()
+{
     const QString address = m_pageUrl.toString(QUrl::FullyEncoded);
-    for (const QString& part : parts.rest)
-        m_rest << AppendPartScript(address, parts.container, part);
+    for (qsizetype i = 0; i < m_parts.restCount(); ++i)
+        m_rest << AppendPartScript(address, m_parts.container, m_parts.restPart(i));
+    m_parts = PageParts();
 }
 
 void WebEngineHtmlView::sendRest()
 {
+    makeRestScripts();
     // Each part is a task of its own in the page, so the reader can scroll between them.
     if (m_page) {
         for (const QString& script : std::as_const(m_rest))

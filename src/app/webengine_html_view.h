@@ -2,6 +2,8 @@
 
 #include "core/html_view.h"
 
+#include "pages/page_parts.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
@@ -72,6 +74,7 @@ private:
 
     void reportLink(const QUrl& url);
     bool isPendingPage(const QUrl& url) const;
+    void makeRestScripts();
     void sendRest();
     void confirmLoaded();
     void endLoad(bool ok);
@@ -86,8 +89,10 @@ private:
     int m_confirmTries = 0;
     // Started when the engine has taken in the page, in case it never reports the load.
     QTimer* m_unreported = nullptr;
-    // A long page comes in parts (pages/page_parts.h): the scripts that append the parts
-    // after the first, run once it has loaded.
+    // A long page comes in parts (pages/page_parts.h): the parts after the first, appended
+    // once it has loaded by scripts made while the engine takes the first part in (the first
+    // part is served from this thread, so it is not held up by their making).
+    PageParts m_parts;
     QStringList m_rest;
     bool m_night = false;     // what pages are given from now on
     bool m_pageNight = false; // what the page last handed to loadHtml was given

@@ -24,14 +24,29 @@ qsizetype EntryEnd(const QString& html, qsizetype from)
     return end;
 }
 
-// The text as a script's string literal.
-QString JsString(const QString& text)
+// Whether the character cannot stand as it is inside a script's string literal.
+bool NeedsEscape(char16_t c)
+{
+    return c < 0x20 || c == u'"' || c == u'\\' || c == 0x2028 || c == 0x2029;
+}
+
+// The text as a script's string literal. The runs of characters that need no escape, nearly
+// the whole of a page, are copied whole.
+QString JsString(QStringView text)
 {
     QString out;
-    out.reserve(text.size() + text.size() / 32 + 2);
+    out.reserve(text.size() + text.size() / 64 + 16);
     out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
+    const char16_t* const begin = text.utf16();
+    const char16_t* const end = begin + text.size();
+    const char16_t* run = begin;
+    for (const char16_t* p = begin; p != end; ++p) {
+        const char16_t c = *p;
+        if (!NeedsEscape(c))
+            continue;
+        out += QStringView(run, p);
+        run = p + 1;
+        switch (c) {
         case u'"':
             out += QLatin1String("\\\"");
             break;
@@ -44,17 +59,11 @@ QString JsString(const QString& text)
         case u'\r':
             out += QLatin1String("\\r");
             break;
-        case 0x2028: // line ends inside a literal for older script engines
-        case 0x2029:
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16);
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
+        default: // other controls, and the line ends older script engines end a literal at
+            out += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
         }
     }
+    out += QStringView(run, end);
     out += QLatin1Char('"');
     return out;
 }
@@ -136,8 +145,9 @@ PageParts SplitLongPage(const QString& html, qsizetype firstChars, qsizetype par
     }
     parts.container = cuts.container;
     parts.first = html.left(cuts.at.first()) + QStringView(html).mid(cuts.at.last());
+    parts.page = html;
     for (qsizetype i = 1; i < cuts.at.size(); ++i)
-        parts.rest << html.mid(cuts.at.at(i - 1), cuts.at.at(i) - cuts.at.at(i - 1));
+        parts.rest.append({cuts.at.at(i - 1), cuts.at.at(i) - cuts.at.at(i - 1)});
     return parts;
 }
 
@@ -146,13 +156,19 @@ bool ComesInParts(const QString& html)
     return !FindCuts(html, kFirstPartChars, kPartChars).at.isEmpty();
 }
 
-QString AppendPartScript(const QString& pageAddress, const QString& container,
-                         const QString& fragment)
+QString AppendPartScript(const QString& pageAddress, const QString& container, QStringView fragment)
 {
-    return QStringLiteral("(function(){if(location.href!==%1)return;"
-                          "var c=document.getElementById(%2);"
-                          "if(c)c.insertAdjacentHTML(\"beforeend\",%3);})();")
-        .arg(JsString(pageAddress), JsString(container), JsString(fragment));
+    // Put together piece by piece: a fragment of a megabyte is copied once, into the script.
+    QString script;
+    script.reserve(fragment.size() + fragment.size() / 16 + 256);
+    script += QLatin1String("(function(){if(location.href!==");
+    script += JsString(pageAddress);
+    script += QLatin1String(")return;var c=document.getElementById(");
+    script += JsString(container);
+    script += QLatin1String(");if(c)c.insertAdjacentHTML(\"beforeend\",");
+    script += JsString(fragment);
+    script += QLatin1String(");})();");
+    return script;
 }
 
 } // namespace fidario

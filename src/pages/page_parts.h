@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
+
+#include <utility>
 
 namespace fidario
 {
@@ -14,14 +17,23 @@ namespace fidario
 struct PageParts {
     QString first;     // a whole page; the page itself when it is not split
     QString container; // id of the block the other parts go into
-    QStringList rest;  // fragments, in order; empty when the page is not split
+    // The other parts, in order, as places in `page` (which shares the split page's text, so
+    // the parts of a page of megabytes are not copied); none when the page is not split.
+    QString page;
+    QList<std::pair<qsizetype, qsizetype>> rest; // start and length of each part in `page`
+
+    qsizetype restCount() const { return rest.size(); }
+    QStringView restPart(qsizetype i) const
+    {
+        return QStringView(page).mid(rest.at(i).first, rest.at(i).second);
+    }
 };
 
 // Splits a page whose body is one block (<div id="...">) of entries, each ending with the
 // list's brown separator, at entry boundaries: the first part holds at least firstChars
 // characters of the page, each further part at least partChars (the last may hold less). A
 // page that is shorter than twice firstChars or is not such a list comes back whole.
-inline constexpr qsizetype kFirstPartChars = 150'000;
+inline constexpr qsizetype kFirstPartChars = 50'000;
 inline constexpr qsizetype kPartChars = 1'000'000;
 PageParts SplitLongPage(const QString& html, qsizetype firstChars = kFirstPartChars,
                         qsizetype partChars = kPartChars);
@@ -32,6 +44,6 @@ bool ComesInParts(const QString& html);
 // The script that appends a fragment to the block `container` of the page at `pageAddress`;
 // on any other page (a newer one came in meanwhile) it does nothing.
 QString AppendPartScript(const QString& pageAddress, const QString& container,
-                         const QString& fragment);
+                         QStringView fragment);
 
 } // namespace fidario

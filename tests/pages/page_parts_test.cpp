@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 using namespace fidario;
 
 namespace
@@ -46,27 +49,30 @@ TEST(SplitLongPage, CutsAtEntryBoundariesAndPutsTogetherTheSamePage)
         const PageParts parts = SplitLongPage(html, 5000, 8000);
 
         EXPECT_EQ(parts.container, QStringLiteral("id_div_pesq"));
-        ASSERT_GE(parts.rest.size(), 3);
+        ASSERT_GE(parts.restCount(), 3);
         // The first part is a whole page: the head, the first entries, the closing tail.
         ASSERT_TRUE(parts.first.startsWith(kHead));
         ASSERT_TRUE(parts.first.endsWith(kTail));
         const QString firstEntries = parts.first.chopped(kTail.size());
         EXPECT_GE(firstEntries.size(), 5000);
         EXPECT_LT(firstEntries.size(), 5000 + Entry(99, 1000, wrapped).size() + kSep.size());
-        EXPECT_EQ(firstEntries + parts.rest.join(QString()) + kTail, html);
+        QString joined = firstEntries;
+        for (qsizetype i = 0; i < parts.restCount(); ++i)
+            joined += parts.restPart(i);
+        EXPECT_EQ(joined + kTail, html);
 
         // Every part is whole entries: it starts where an entry starts and ends with one.
-        for (qsizetype i = 0; i < parts.rest.size(); ++i) {
-            const QString& part = parts.rest.at(i);
+        for (qsizetype i = 0; i < parts.restCount(); ++i) {
+            const QStringView part = parts.restPart(i);
             EXPECT_TRUE(part.startsWith(wrapped ? QStringLiteral("<div id=\"id_div_visivel_fav_")
                                                 : QStringLiteral("<label id=\"id_num")))
                 << i;
             EXPECT_TRUE(part.endsWith(wrapped ? kSep + QStringLiteral("</div>") : kSep)) << i;
-            if (i + 1 < parts.rest.size()) {
+            if (i + 1 < parts.restCount()) {
                 EXPECT_GE(part.size(), 8000) << i;
             }
         }
-        EXPECT_TRUE(parts.rest.last().contains(QStringLiteral("id_num40\"")));
+        EXPECT_TRUE(parts.restPart(parts.restCount() - 1).contains(u"id_num40\""));
     }
 }
 
@@ -92,7 +98,44 @@ TEST(SplitLongPage, LeavesWholeWhatIsNotALongList)
         SCOPED_TRACE(c.what);
         const PageParts parts = SplitLongPage(c.html, 5000, 8000);
         EXPECT_EQ(parts.first, c.html);
-        EXPECT_TRUE(parts.rest.isEmpty());
+        EXPECT_EQ(parts.restCount(), 0);
+    }
+}
+
+// The fragment comes back from the append script's literal whole, whatever it holds: the
+// literal's escapes are those of JSON, so a JSON reader reads it as the page's script would.
+TEST(AppendPartScript, CarriesTheFragmentUnchanged)
+{
+    const QString fragments[] = {
+        QString(),
+        QStringLiteral("<p class=\"a\">x</p>"),
+        QStringLiteral("\"\"\\\\\n\r\t") + QChar(0x01) + QChar(0x1f) + QChar(0x2028) +
+            QChar(0x2029),
+        QStringLiteral("Ora\u00e7\u00e3o \u2014 ") + QString::fromUcs4(U"\U0001F54A", 1) +
+            QStringLiteral(" fim\\"),
+        QStringLiteral("<a href=\"javascript:alert('x')\">\")})();alert(1);//</a>"),
+    };
+    const QString head = QStringLiteral("c.insertAdjacentHTML(\"beforeend\",");
+    for (const QString& fragment : fragments) {
+        SCOPED_TRACE(fragment.toStdString());
+        const QString script = AppendPartScript(QStringLiteral("fidario://pagina/7"),
+                                                QStringLiteral("id_div_pesq"), fragment);
+        ASSERT_TRUE(script.startsWith(
+            QStringLiteral("(function(){if(location.href!==\"fidario://pagina/7\")return;"
+                           "var c=document.getElementById(\"id_div_pesq\");if(c)")));
+        const qsizetype from = script.indexOf(head);
+        ASSERT_GE(from, 0);
+        ASSERT_TRUE(script.endsWith(QStringLiteral(");})();")));
+        const QString literal =
+            script.mid(from + head.size(), script.size() - from - head.size() - 7);
+        // No line end of any kind inside the literal.
+        for (const QChar c : literal)
+            EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x2029);
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(
+            (QLatin1Char('[') + literal + QLatin1Char(']')).toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << literal.toStdString();
+        EXPECT_EQ(doc.array().at(0).toString(), fragment);
     }
 }
 
