@@ -5,8 +5,10 @@
 // run after run, so the two are compared under the same load of the machine: as data: addresses
 // written into every action bar, and as the page scheme's shared addresses served from memory.
 //
-// Usage: search_enter_bench [--runs N] [--icons-data | --icons-served] [TEXT...]
-//   (5 runs of each source for "Deus" and "de" by default; one flag keeps one source)
+// Usage: search_enter_bench [--runs N] [--icons-data | --icons-served] [--clicks] [TEXT...]
+//   (5 runs of each source for "Deus" and "de" by default; one flag keeps one source; with
+//   --clicks the page is clicked every 50 ms while the rest of the list comes in, and the waits
+//   of those clicks are printed)
 
 #include "bench_book.h"
 #include "pages/page_icons.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -24,7 +27,7 @@ namespace
 {
 
 struct Figures {
-    std::vector<double> painted, loaded, all;
+    std::vector<double> painted, loaded, all, clickWaits;
     int entries = 0;
 };
 
@@ -42,6 +45,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     int runs = 5;
+    bool clicks = false;
     QStringList texts;
     std::vector<IconSource> sources{IconSource::DataAddress, IconSource::PageScheme};
     const QStringList args = QCoreApplication::arguments();
@@ -50,6 +54,8 @@ int main(int argc, char** argv)
             sources = {IconSource::PageScheme};
         else if (args.at(i) == QLatin1String("--icons-data"))
             sources = {IconSource::DataAddress};
+        else if (args.at(i) == QLatin1String("--clicks"))
+            clicks = true;
         else if (args.at(i) == QLatin1String("--runs") && i + 1 < args.size())
             runs = std::max(1, args.at(++i).toInt());
         else
@@ -66,12 +72,14 @@ int main(int argc, char** argv)
     std::vector<std::vector<Figures>> figures(texts.size(), std::vector<Figures>(sources.size()));
     bool failed = false;
     const bool closed = bench::InSearchScreen(real, [&](bench::SearchScreen& s) {
+        if (clicks)
+            bench::WatchClickWaits(s);
         for (int t = 0; t < texts.size() && !failed; ++t) {
             // One round more than counted: the first warms the engine up for this size.
             for (int i = 0; i <= runs && !failed; ++i) {
                 for (size_t k = 0; k < sources.size(); ++k) {
                     SetActionIconSource(sources[k]);
-                    const auto times = bench::TimeEnter(s, texts.at(t));
+                    const auto times = bench::TimeEnter(s, texts.at(t), clicks);
                     if (!times) {
                         failed = true;
                         break;
@@ -82,6 +90,9 @@ int main(int argc, char** argv)
                             figures[t][k].painted.push_back(times->paintedMs);
                         figures[t][k].all.push_back(times->allMs);
                         figures[t][k].entries = times->entries;
+                        figures[t][k].clickWaits.insert(figures[t][k].clickWaits.end(),
+                                                        times->clickWaitsMs.begin(),
+                                                        times->clickWaitsMs.end());
                     }
                 }
             }
@@ -100,6 +111,17 @@ int main(int argc, char** argv)
                         texts.at(t).toUtf8().constData(), SourceName(sources[k]),
                         f.painted.empty() ? -1.0 : bench::Median(f.painted),
                         bench::Median(f.loaded), bench::Median(f.all), f.entries, f.all.size());
+        }
+        for (size_t k = 0; k < sources.size() && clicks; ++k) {
+            std::vector<double> waits = figures[t][k].clickWaits;
+            if (waits.empty())
+                continue;
+            std::sort(waits.begin(), waits.end());
+            std::printf("search \"%s\", icons as %s: %zu clicks while the list came in waited "
+                        "%.0f ms at the median, %.0f ms at the 95th percentile, %.0f ms at the "
+                        "longest\n",
+                        texts.at(t).toUtf8().constData(), SourceName(sources[k]), waits.size(),
+                        bench::Median(waits), waits.at(waits.size() * 95 / 100), waits.back());
         }
         if (sources.size() == 2)
             std::printf("search \"%s\": shared addresses / data: addresses, to all entries: "

@@ -3,11 +3,12 @@
 // built in this process, with the look every shown page gets, written whole into a shown view
 // of its own with document.open(), write() and close(), its layout then forced
 // (document.body.offsetHeight), timed inside the page with performance.now(). It is taken with
-// the action icons as data: addresses (the page fidario-export prints), with the action bars'
-// pictures taken out, and with the entries' paragraphs and action bars skipped by layout while
-// off screen (content-visibility: auto, a style the program does not give its pages). Each run
-// takes the floors and the program's times in turn, so the ratios hold under the same load of the
-// machine. Real engine, offscreen, full demo book.
+// the action icons as data: addresses (the page fidario-export prints), with them at the shared
+// addresses the program's views take them from (the page the program shows, against which the
+// program's own time is put), with the action bars' pictures taken out, and with the entries'
+// paragraphs and action bars skipped by layout while off screen (content-visibility: auto, a style
+// the program does not give its pages). Each run takes the floors and the program's times in turn,
+// so the ratios hold under the same load of the machine. Real engine, offscreen, full demo book.
 //
 // Usage: search_floor_bench [--runs N] [TEXT]   (5 runs of "de" by default)
 
@@ -110,11 +111,15 @@ int main(int argc, char** argv)
     // remembers nothing in the window.
     SharedState st = w.st;
     const IconSource programSource = ActionIconSource();
-    SetActionIconSource(IconSource::DataAddress);
-    const QString page =
-        WithReaderLook(Pesquisa(PageContext{w.cnx(), st, w.notices(), nullptr}, text, false,
-                                QString(), QString(), ScreenClass::None),
-                       false);
+    const auto build = [&](IconSource source) {
+        SetActionIconSource(source);
+        return WithReaderLook(Pesquisa(PageContext{w.cnx(), st, w.notices(), nullptr}, text, false,
+                                       QString(), QString(), ScreenClass::None),
+                              false);
+    };
+    // The page the program shows, its icons at shared addresses.
+    const QString shown = build(IconSource::PageScheme);
+    const QString page = build(IconSource::DataAddress);
     QString bare = page;
     for (int i = 0; i < kActionIconCount; ++i)
         bare.remove(ActionBarImg(static_cast<ActionIcon>(i)));
@@ -127,6 +132,7 @@ int main(int argc, char** argv)
                                    "{ content-visibility: auto; contain-intrinsic-size: auto "
                                    "31px; }</style></head>"));
     const QString withIcons = JsString(page);
+    const QString sameAsShown = JsString(shown);
     const QString offScreenSkipped = JsString(skipped);
     const QString withoutIcons = JsString(bare);
     std::printf("search \"%s\": page %.2f MB with the icons as data: addresses, %.2f MB without "
@@ -135,7 +141,7 @@ int main(int argc, char** argv)
                 static_cast<double>(bare.toUtf8().size()) / 1e6);
 
     const std::vector<IconSource> sources{IconSource::DataAddress, IconSource::PageScheme};
-    std::vector<double> floorMs, bareMs, skippedMs;
+    std::vector<double> floorMs, shownMs, bareMs, skippedMs;
     std::vector<std::vector<double>> programMs(sources.size());
     int floorEntries = 0;
     int programEntries = 0;
@@ -154,9 +160,10 @@ int main(int argc, char** argv)
         // One round more than counted: the first warms the engine up for this size.
         for (int i = 0; i <= runs && !failed; ++i) {
             const auto full = TimeFloor(floor, withIcons);
+            const auto same = TimeFloor(floor, sameAsShown);
             const auto none = TimeFloor(floor, withoutIcons);
             const auto skip = TimeFloor(floor, offScreenSkipped);
-            if (!full || !none || !skip) {
+            if (!full || !same || !none || !skip) {
                 failed = true;
                 break;
             }
@@ -174,6 +181,7 @@ int main(int argc, char** argv)
             SetActionIconSource(programSource);
             if (i > 0 && !failed) {
                 floorMs.push_back(full->ms);
+                shownMs.push_back(same->ms);
                 bareMs.push_back(none->ms);
                 skippedMs.push_back(skip->ms);
                 floorEntries = full->entries;
@@ -193,6 +201,10 @@ int main(int argc, char** argv)
                 floorMs.size());
     std::printf("  with the icons as data: addresses  %7.0f ms   (%d entries)\n", floor,
                 floorEntries);
+    const double floorShown = bench::Median(shownMs);
+    std::printf("  the page as the program shows it    %7.0f ms   (%.2f of the floor; the icons "
+                "at shared addresses)\n",
+                floorShown, floorShown / floor);
     std::printf("  without the action bars' pictures  %7.0f ms   (%.2f of the floor)\n", floorBare,
                 floorBare / floor);
     const double floorSkipped = bench::Median(skippedMs);
@@ -200,9 +212,10 @@ int main(int argc, char** argv)
                 floorSkipped, floorSkipped / floor);
     for (size_t k = 0; k < sources.size(); ++k) {
         const double ms = bench::Median(programMs[k]);
-        std::printf("program, Enter to all %d entries, icons as %-16s %7.0f ms   (%.2f x the "
-                    "floor, %.2f x the floor without pictures)\n",
-                    programEntries, SourceName(sources[k]), ms, ms / floor, ms / floorBare);
+        const double same = sources[k] == IconSource::PageScheme ? floorShown : floor;
+        std::printf("program, Enter to all %d entries laid out, icons as %-16s %7.0f ms   (%.2f x "
+                    "the floor of the same page, %.2f x the floor without pictures)\n",
+                    programEntries, SourceName(sources[k]), ms, ms / same, ms / floorBare);
     }
     return 0;
 }

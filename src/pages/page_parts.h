@@ -33,8 +33,10 @@ struct PageParts {
 // list's brown separator, at entry boundaries: the first part holds at least firstChars
 // characters of the page, each further part at least partChars (the last may hold less). A
 // page that is shorter than twice firstChars or is not such a list comes back whole.
+// The first part is a few screens of entries. The further parts are small: the engine answers
+// a click only between two parts, and bigger parts saved little time in all.
 inline constexpr qsizetype kFirstPartChars = 50'000;
-inline constexpr qsizetype kPartChars = 1'000'000;
+inline constexpr qsizetype kPartChars = 100'000;
 PageParts SplitLongPage(const QString& html, qsizetype firstChars = kFirstPartChars,
                         qsizetype partChars = kPartChars);
 
