@@ -5,6 +5,9 @@
 #include "pages/page_parts.h"
 #include "pages/reader_look.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <QColor>
 
 #include <QBuffer>
@@ -422,7 +425,16 @@ void WebEngineHtmlView::sendRest()
         for (const QString& script : std::as_const(m_rest))
             m_page->runJavaScript(script);
     }
+    const bool sent = !m_rest.isEmpty();
     m_rest.clear();
+#if defined(__GLIBC__)
+    // The parts' scripts of a long list were megabytes, now with the engine: the allocator
+    // gives them back instead of keeping them for the program.
+    if (sent)
+        malloc_trim(0);
+#else
+    Q_UNUSED(sent);
+#endif
 }
 
 void WebEngineHtmlView::runScript(const QString& script)
