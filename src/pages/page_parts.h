@@ -36,7 +36,7 @@ struct PageParts {
 // The first part is a few screens of entries. The further parts are small: the engine answers
 // a click only between two parts, and bigger parts saved little time in all.
 inline constexpr qsizetype kFirstPartChars = 50'000;
-inline constexpr qsizetype kPartChars = 100'000;
+inline constexpr qsizetype kPartChars = 300'000;
 PageParts SplitLongPage(const QString& html, qsizetype firstChars = kFirstPartChars,
                         qsizetype partChars = kPartChars);
 
