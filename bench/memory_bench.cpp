@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -101,7 +102,8 @@ Sizes SizesOf(qint64 pid)
 struct Reading {
     double totalMb = 0;
     double privateMb = 0;
-    double ownMb = 0; // this process alone
+    double ownMb = 0;     // this process alone
+    double largestMb = 0; // the largest of the web engine's processes
     int processes = 0;
 };
 
@@ -115,6 +117,8 @@ Reading Read()
         r.privateMb += static_cast<double>(sizes.privateKb) / 1024.0;
         if (pid == getpid())
             r.ownMb = static_cast<double>(sizes.pssKb) / 1024.0;
+        else
+            r.largestMb = std::max(r.largestMb, static_cast<double>(sizes.pssKb) / 1024.0);
     }
     r.processes = static_cast<int>(tree.size());
     return r;
@@ -139,9 +143,9 @@ Reading Settled()
 
 void Print(const char* what, const Reading& r)
 {
-    std::printf("%-28s PSS %6.1f MB in %d processes (the program's own %5.1f MB), private %6.1f "
-                "MB\n",
-                what, r.totalMb, r.processes, r.ownMb, r.privateMb);
+    std::printf("%-28s PSS %6.1f MB in %d processes (the program's own %5.1f MB, the largest "
+                "engine process %5.1f MB), private %6.1f MB\n",
+                what, r.totalMb, r.processes, r.ownMb, r.largestMb, r.privateMb);
     std::fflush(stdout);
 }
 
