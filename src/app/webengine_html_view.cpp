@@ -5,9 +5,6 @@
 #include "pages/page_parts.h"
 #include "pages/reader_look.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <QColor>
 
 #include <QBuffer>
@@ -22,6 +19,10 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace fidario
 {

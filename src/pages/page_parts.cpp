@@ -158,7 +158,7 @@ bool ComesInParts(const QString& html)
 
 QString AppendPartScript(const QString& pageAddress, const QString& container, QStringView fragment)
 {
-    // Put together piece by piece: a fragment of a megabyte is copied once, into the script.
+    // Put together piece by piece: a long fragment is copied once, into the script.
     QString script;
     script.reserve(fragment.size() + fragment.size() / 16 + 256);
     script += QLatin1String("(function(){if(location.href!==");
