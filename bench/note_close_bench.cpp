@@ -19,29 +19,20 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <vector>
 
 using namespace fidario;
+using fidario::bench::Evaluate;
 
 namespace
 {
 
 const QString kLargestEntry = QStringLiteral("0000100000000000000000000000000000000000");
-
-QVariant Evaluate(WebEngineHtmlView& view, const QString& script)
-{
-    std::optional<QVariant> result;
-    view.evaluateScript(script, [&](const QVariant& v) { result = v; });
-    bench::WaitFor([&] { return result.has_value(); }, 10000);
-    return result.value_or(QVariant());
-}
 
 bool Shown(HtmlView* view)
 {
@@ -77,125 +68,122 @@ int main(int argc, char** argv)
     std::vector<Run> done;
     QString failure;
     int number = 0, paragraphs = 0;
-    QTimer poll;
-    poll.setInterval(20);
-    bool ran = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
-            return;
-        ran = true;
-        poll.stop();
-        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
-        auto* note = static_cast<WebEngineHtmlView*>(screen->WB_Nota);
-        const QString labels =
-            QStringLiteral("document.querySelectorAll('label[id^=\"id_num\"]').length");
-        // The page in, shown, and the screen's timers run.
-        const auto settled = [&] {
-            return Shown(screen->WB_Cons) && !screen->Tmr_Entrada.isActive() &&
-                   !screen->Tmr_Posiciona_Num.isActive() && !screen->IsPositioning() &&
-                   Evaluate(*content, labels).toInt() >= 1000;
-        };
-        if (!bench::WaitFor(settled, 60000)) {
-            failure = QStringLiteral("the entry's page never came in");
-            screen->Btn_Voltar->click();
-            return;
-        }
-        paragraphs = Evaluate(*content, labels).toInt();
-        // A note cited three quarters down the page; its paragraph is the five digits before
-        // the link's code.
-        const QStringList notes =
-            Evaluate(*content, QStringLiteral("Array.from(document.querySelectorAll('a[href$="
-                                              "\".vnt\"]'), a => a.getAttribute('href'))"))
-                .toStringList();
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("(\\d{5})\\.vnt$"))
-                .match(notes.value(static_cast<int>(notes.size() * 3 / 4)));
-        if (!m.hasMatch()) {
-            failure = QStringLiteral("no note link on the page");
-            screen->Btn_Voltar->click();
-            return;
-        }
-        const QString href = notes.at(static_cast<int>(notes.size() * 3 / 4));
-        number = m.captured(1).toInt();
-        const QString label = QStringLiteral("document.getElementById('id_num%1')").arg(number);
-        const QString inView =
-            QStringLiteral(
-                "(function(){var l=%1;if(!l)return false;"
-                "var r=l.getBoundingClientRect();return r.top>=0&&r.top<innerHeight;})()")
-                .arg(label);
-        for (int i = 0; i <= runs; ++i) {
+    const auto open = [&] {
+        w.WB_Indice->runScript(
+            QStringLiteral("document.querySelector('a[href=\"http://%1.qlx\"]').click()")
+                .arg(kLargestEntry));
+    };
+    const bool closed = bench::InReadingScreen(
+        w, open,
+        [&](TFrmDetalhe& entry) {
+            TFrmDetalhe* screen = &entry;
+            HtmlView* content = screen->WB_Cons;
+            HtmlView* note = screen->WB_Nota;
+            const QString labels =
+                QStringLiteral("document.querySelectorAll('label[id^=\"id_num\"]').length");
+            // The page in, shown, and the screen's timers run.
+            const auto settled = [&] {
+                return Shown(screen->WB_Cons) && !screen->Tmr_Entrada.isActive() &&
+                       !screen->Tmr_Posiciona_Num.isActive() && !screen->IsPositioning() &&
+                       Evaluate(*content, labels).toInt() >= 1000;
+            };
             if (!bench::WaitFor(settled, 60000)) {
-                failure = QStringLiteral("the page did not settle");
-                break;
+                failure = QStringLiteral("the entry's page never came in");
+                screen->Btn_Voltar->click();
+                return;
             }
-            // The paragraph a little below the top of the view, and a mark in the page.
-            const double before =
-                Evaluate(*content, QStringLiteral("(function(){%1.scrollIntoView(true);"
-                                                  "window.scrollBy(0,-120);window.benchMark=%2;"
-                                                  "return window.scrollY;})()")
-                                       .arg(label)
-                                       .arg(i + 1))
-                    .toDouble();
-            Evaluate(*content,
-                     QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
-            const bool opened = bench::WaitFor(
-                [&] {
-                    return screen->Rct_Lst_Assunto_Base->isVisible() &&
-                           !Evaluate(*note, QStringLiteral("(document.getElementById("
-                                                           "'id_div_nota')||{innerText:''})"
-                                                           ".innerText"))
-                                .toString()
-                                .trimmed()
-                                .isEmpty();
-                },
-                20000);
-            if (!opened) {
-                failure = QStringLiteral("the note did not open");
-                break;
+            paragraphs = Evaluate(*content, labels).toInt();
+            // A note cited three quarters down the page; its paragraph is the five digits before
+            // the link's code.
+            const QStringList notes =
+                Evaluate(*content, QStringLiteral("Array.from(document.querySelectorAll('a[href$="
+                                                  "\".vnt\"]'), a => a.getAttribute('href'))"))
+                    .toStringList();
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(\\d{5})\\.vnt$"))
+                    .match(notes.value(static_cast<int>(notes.size() * 3 / 4)));
+            if (!m.hasMatch()) {
+                failure = QStringLiteral("no note link on the page");
+                screen->Btn_Voltar->click();
+                return;
             }
-            QElapsedTimer t;
-            t.start();
-            screen->SpBtn_Fechar->click();
-            // A page shown draws frames again: two frames later it has drawn the paragraph.
-            content->runScript(QStringLiteral(
-                "window.benchFrame = false; requestAnimationFrame(function () {"
-                " requestAnimationFrame(function () { window.benchFrame = true; }); });"));
-            const bool back = bench::WaitFor(
-                [&] { return Shown(screen->WB_Cons) && Evaluate(*content, inView).toBool(); },
-                30000);
-            Run r;
-            r.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            if (!back) {
-                failure = QStringLiteral("the paragraph did not come back into view");
-                break;
+            const QString href = notes.at(static_cast<int>(notes.size() * 3 / 4));
+            number = m.captured(1).toInt();
+            const QString label = QStringLiteral("document.getElementById('id_num%1')").arg(number);
+            const QString inView =
+                QStringLiteral(
+                    "(function(){var l=%1;if(!l)return false;"
+                    "var r=l.getBoundingClientRect();return r.top>=0&&r.top<innerHeight;})()")
+                    .arg(label);
+            for (int i = 0; i <= runs; ++i) {
+                if (!bench::WaitFor(settled, 60000)) {
+                    failure = QStringLiteral("the page did not settle");
+                    break;
+                }
+                // The paragraph a little below the top of the view, and a mark in the page.
+                const double before =
+                    Evaluate(*content, QStringLiteral("(function(){%1.scrollIntoView(true);"
+                                                      "window.scrollBy(0,-120);window.benchMark=%2;"
+                                                      "return window.scrollY;})()")
+                                           .arg(label)
+                                           .arg(i + 1))
+                        .toDouble();
+                Evaluate(
+                    *content,
+                    QStringLiteral("document.querySelector('a[href=\"%1\"]').click()").arg(href));
+                const bool opened = bench::WaitFor(
+                    [&] {
+                        return screen->Rct_Lst_Assunto_Base->isVisible() &&
+                               !Evaluate(*note, QStringLiteral("(document.getElementById("
+                                                               "'id_div_nota')||{innerText:''})"
+                                                               ".innerText"))
+                                    .toString()
+                                    .trimmed()
+                                    .isEmpty();
+                    },
+                    20000);
+                if (!opened) {
+                    failure = QStringLiteral("the note did not open");
+                    break;
+                }
+                QElapsedTimer t;
+                t.start();
+                screen->SpBtn_Fechar->click();
+                // A page shown draws frames again: two frames later it has drawn the paragraph.
+                content->runScript(QStringLiteral(
+                    "window.benchFrame = false; requestAnimationFrame(function () {"
+                    " requestAnimationFrame(function () { window.benchFrame = true; }); });"));
+                const bool back = bench::WaitFor(
+                    [&] { return Shown(screen->WB_Cons) && Evaluate(*content, inView).toBool(); },
+                    30000);
+                Run r;
+                r.ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+                if (!back) {
+                    failure = QStringLiteral("the paragraph did not come back into view");
+                    break;
+                }
+                const QVariantList after =
+                    Evaluate(*content,
+                             QStringLiteral("[window.benchMark===%1, window.scrollY]").arg(i + 1))
+                        .toList();
+                r.kept = after.value(0).toBool();
+                r.scrolled = after.value(1).toDouble() - before;
+                if (r.kept && bench::WaitFor(
+                                  [&] {
+                                      return Evaluate(*content,
+                                                      QStringLiteral("window.benchFrame === true"))
+                                          .toBool();
+                                  },
+                                  5000))
+                    r.frame = static_cast<double>(t.nsecsElapsed()) / 1e6;
+                // The first run warms the engine up and is not counted.
+                if (i > 0)
+                    done.push_back(r);
             }
-            const QVariantList after =
-                Evaluate(*content,
-                         QStringLiteral("[window.benchMark===%1, window.scrollY]").arg(i + 1))
-                    .toList();
-            r.kept = after.value(0).toBool();
-            r.scrolled = after.value(1).toDouble() - before;
-            if (r.kept && bench::WaitFor(
-                              [&] {
-                                  return Evaluate(*content,
-                                                  QStringLiteral("window.benchFrame === true"))
-                                      .toBool();
-                              },
-                              5000))
-                r.frame = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            // The first run warms the engine up and is not counted.
-            if (i > 0)
-                done.push_back(r);
-        }
-        screen->Btn_Voltar->click();
-    });
-    poll.start();
-    w.WB_Indice->runScript(
-        QStringLiteral("document.querySelector('a[href=\"http://%1.qlx\"]').click()")
-            .arg(kLargestEntry));
-    if (!bench::WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 600000) ||
-        !failure.isEmpty() || done.empty()) {
+            screen->Btn_Voltar->click();
+        },
+        600000);
+    if (!closed || !failure.isEmpty() || done.empty()) {
         std::fprintf(stderr, "note_close_bench: %s\n",
                      failure.isEmpty() ? "the entry did not open" : qPrintable(failure));
         return 1;

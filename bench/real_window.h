@@ -6,13 +6,18 @@
 #include "app/webengine_html_view.h"
 #include "bench_book.h"
 #include "mainwindow/UFrmPrincipal.h"
+#include "mainwindow/screen_navigator.h"
+#include "screens/UFrmDetalhe.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QVariant>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace fidario::bench
@@ -61,5 +66,36 @@ struct RealWindow {
         return true;
     }
 };
+
+// The answer of `script` run in the page of `view`; an empty one after ten seconds without.
+inline QVariant Evaluate(HtmlView& view, const QString& script)
+{
+    std::optional<QVariant> result;
+    view.evaluateScript(script, [&](const QVariant& v) { result = v; });
+    WaitFor([&] { return result.has_value(); }, 10000);
+    return result.value_or(QVariant());
+}
+
+// Runs `open`, then `work` in the reading screen it brings up over the window once that screen
+// shows; `work` closes it. False when the screen did not open and close again within `ms`.
+inline bool InReadingScreen(TFrmPrincipal& w, const std::function<void()>& open,
+                            const std::function<void(TFrmDetalhe&)>& work, int ms)
+{
+    bool ran = false;
+    QTimer poll;
+    poll.setInterval(20);
+    // The screen is modal: it is found from a timer while its exec() runs.
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
+        if (ran || !screen || !screen->isVisible())
+            return;
+        ran = true;
+        poll.stop();
+        work(*screen);
+    });
+    poll.start();
+    open();
+    return WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, ms);
+}
 
 } // namespace fidario::bench

@@ -153,26 +153,17 @@ inline bool InSearchScreen(RealWindow& real, const std::function<void(SearchScre
 {
     TFrmPrincipal& w = *real.window;
     SearchScreen s;
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(20);
-    // The screen is modal: it is found from a timer while its exec() runs.
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
-            return;
-        ran = true;
-        poll.stop();
-        s.screen = screen;
-        QObject::connect(screen->WB_Cons, &HtmlView::loadFinished, [&] { ++s.pageLoads; });
-        // The tips page first.
-        WaitFor([&] { return s.pageLoads > 0; }, 30000);
-        work(s);
-        screen->Btn_Voltar->click();
-    });
-    poll.start();
-    w.Btn_Pesq->click();
-    return WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 600000);
+    return InReadingScreen(
+        w, [&] { w.Btn_Pesq->click(); },
+        [&](TFrmDetalhe& screen) {
+            s.screen = &screen;
+            QObject::connect(screen.WB_Cons, &HtmlView::loadFinished, [&] { ++s.pageLoads; });
+            // The tips page first.
+            WaitFor([&] { return s.pageLoads > 0; }, 30000);
+            work(s);
+            screen.Btn_Voltar->click();
+        },
+        600000);
 }
 
 } // namespace fidario::bench

@@ -15,29 +15,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 
 #include <cstdio>
-#include <optional>
 #include <vector>
 
 using namespace fidario;
 
-namespace
-{
-
-QVariant Evaluate(WebEngineHtmlView& view, const QString& script)
-{
-    std::optional<QVariant> result;
-    view.evaluateScript(script, [&](const QVariant& v) { result = v; });
-    bench::WaitFor([&] { return result.has_value(); }, 10000);
-    return result.value_or(QVariant());
-}
-
-} // namespace
+using fidario::bench::Evaluate;
 
 int main(int argc, char** argv)
 {
@@ -60,56 +46,52 @@ int main(int argc, char** argv)
 
     std::vector<double> ms;
     int failed = 0;
-    // Runs inside the reading screen, which is modal.
-    QTimer poll;
-    poll.setInterval(20);
-    bool ran = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* screen = qobject_cast<TFrmDetalhe*>(w.Navigator().fActiveForm.data());
-        if (ran || !screen || !screen->isVisible())
-            return;
-        ran = true;
-        poll.stop();
-        auto* content = static_cast<WebEngineHtmlView*>(screen->WB_Cons);
-        QString href;
-        bench::WaitFor(
-            [&] {
-                href = Evaluate(*content,
-                                QStringLiteral("(document.querySelector('a[href$=\".ifv\"]') || "
-                                               "{getAttribute: () => ''}).getAttribute('href')"))
-                           .toString();
-                return !href.isEmpty();
-            },
-            30000);
-        const int number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
-        const QString shown =
-            QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
-        for (int i = 0; i <= clicks; ++i) {
-            const bool adding = i % 2 == 0;
-            const QString link = QStringLiteral("document.getElementById('%1_link_%2')"
-                                                ".querySelector('a').click()")
-                                     .arg(number)
-                                     .arg(adding ? QStringLiteral("ifv") : QStringLiteral("rfv"));
-            const QString expected = adding ? QStringLiteral("block") : QStringLiteral("none");
-            QElapsedTimer t;
-            t.start();
-            content->runScript(link);
-            if (!bench::WaitFor([&] { return Evaluate(*content, shown).toString() == expected; },
-                                10000)) {
-                ++failed;
-                break;
+    const auto open = [&] {
+        w.WB_Indice->runScript(
+            QStringLiteral("document.querySelector('a[href=\"http://"
+                           "0000100001000010000000000000000000000000.qlx\"]').click()"));
+    };
+    const bool closed = bench::InReadingScreen(
+        w, open,
+        [&](TFrmDetalhe& screen) {
+            auto* content = screen.WB_Cons;
+            QString href;
+            bench::WaitFor(
+                [&] {
+                    href = Evaluate(*content, QStringLiteral(
+                                                  "(document.querySelector('a[href$=\".ifv\"]') || "
+                                                  "{getAttribute: () => ''}).getAttribute('href')"))
+                               .toString();
+                    return !href.isEmpty();
+                },
+                30000);
+            const int number = href.mid(7).section(QLatin1Char('.'), 0, 0).toInt();
+            const QString shown =
+                QStringLiteral("document.getElementById('%1_link_rfv').style.display").arg(number);
+            for (int i = 0; i <= clicks; ++i) {
+                const bool adding = i % 2 == 0;
+                const QString link =
+                    QStringLiteral("document.getElementById('%1_link_%2')"
+                                   ".querySelector('a').click()")
+                        .arg(number)
+                        .arg(adding ? QStringLiteral("ifv") : QStringLiteral("rfv"));
+                const QString expected = adding ? QStringLiteral("block") : QStringLiteral("none");
+                QElapsedTimer t;
+                t.start();
+                content->runScript(link);
+                if (!bench::WaitFor(
+                        [&] { return Evaluate(*content, shown).toString() == expected; }, 10000)) {
+                    ++failed;
+                    break;
+                }
+                // The first click warms the engine up and is not counted.
+                if (i > 0)
+                    ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
             }
-            // The first click warms the engine up and is not counted.
-            if (i > 0)
-                ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        }
-        screen->Btn_Voltar->click();
-    });
-    poll.start();
-    w.WB_Indice->runScript(QStringLiteral(
-        "document.querySelector('a[href=\"http://0000100001000010000000000000000000000000.qlx\"]')"
-        ".click()"));
-    if (!bench::WaitFor([&] { return ran && !w.Navigator().fActiveForm; }, 120000) || failed) {
+            screen.Btn_Voltar->click();
+        },
+        120000);
+    if (!closed || failed) {
         std::fprintf(stderr, "star_click_bench: the star did not turn\n");
         return 1;
     }
