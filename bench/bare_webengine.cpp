@@ -1,5 +1,7 @@
 // Baseline of the start-up benchmark: how long a bare web engine view takes, from the moment
-// the process starts, to show a one-line page. The figure is measured from the process start
+// the process starts, to show a one-line page (or, with "--page FILE", the page in that file;
+// with "--busy MS", the window's thread first works that long, as a program's own controls
+// would, before the view is made). The figure is measured from the process start
 // time the kernel records (/proc/self/stat, in clock ticks, usually 10 ms), so the loading of
 // the Qt and Chromium libraries before main() counts as well; the time from main() on, taken
 // with a QElapsedTimer started first thing, is printed beside it.
@@ -49,6 +51,28 @@ int main(int argc, char** argv)
     sinceMain.start();
 
     QApplication app(argc, argv);
+    QString html = QStringLiteral("<html><body><p>Fidario</p></body></html>");
+    int busyMs = 0;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--page")) {
+            QFile page(args.at(i + 1));
+            if (!page.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "bare_webengine: cannot read %s\n",
+                             qPrintable(args.at(i + 1)));
+                return 2;
+            }
+            html = QString::fromUtf8(page.readAll());
+        } else if (args.at(i) == QLatin1String("--busy")) {
+            busyMs = args.at(i + 1).toInt();
+        }
+    }
+    if (busyMs > 0) {
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < busyMs) {
+        }
+    }
     QWebEngineView view;
     QObject::connect(&view, &QWebEngineView::loadFinished, &app, [&](bool ok) {
         const double fromStart = MsSinceProcessStart();
@@ -66,6 +90,6 @@ int main(int argc, char** argv)
     });
     view.resize(800, 600);
     view.show();
-    view.setHtml(QStringLiteral("<html><body><p>Fidario</p></body></html>"));
+    view.setHtml(html);
     return app.exec();
 }
