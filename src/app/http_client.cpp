@@ -1,8 +1,8 @@
 #include "app/http_client.h"
 
-#include <QMetaObject>
+#include "app/curl_library.h"
 
-#include <curl/curl.h>
+#include <QMetaObject>
 
 #include <cstring>
 #include <mutex>
@@ -12,12 +12,6 @@ namespace fidario
 
 namespace
 {
-
-void GlobalInitOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct BodySink {
     QByteArray* body;
@@ -62,12 +56,13 @@ HttpClient::~HttpClient()
         dropped.swap(m_queue);
     }
     m_wake.notify_all();
+    // A handle was only made with the library open.
     if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        Curl()->multi_wakeup(static_cast<CURLM*>(m_multi));
     if (m_worker.joinable())
         m_worker.join();
     if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        Curl()->multi_cleanup(static_cast<CURLM*>(m_multi));
     // Outcomes posted but not yet delivered go with the receiver.
     m_receiver.reset();
 }
@@ -97,9 +92,10 @@ void HttpClient::PostForm(const QString& url, const QString& field, const QStrin
 void HttpClient::Enqueue(Job job)
 {
     if (!m_worker.joinable()) {
-        // Started with the first request: a program that never asks pays nothing for it.
-        GlobalInitOnce();
-        m_multi = curl_multi_init();
+        // Started with the first request: a program that never asks pays nothing for it, not
+        // even the opening of the library.
+        if (const CurlLibrary* lib = Curl())
+            m_multi = lib->multi_init();
         m_worker = std::thread([this] { Run(); });
     }
     {
@@ -146,10 +142,13 @@ void HttpClient::Run()
 HttpResult HttpClient::Perform(const Job& job)
 {
     HttpResult result;
+    const CurlLibrary* lib = Curl();
     CURLM* multi = static_cast<CURLM*>(m_multi);
-    CURL* easy = multi ? curl_easy_init() : nullptr;
+    CURL* easy = lib && multi ? lib->easy_init() : nullptr;
     if (!easy) {
         result.error = QStringLiteral("Não foi possível iniciar o cliente HTTP");
+        if (const QString why = CurlProblem(); !why.isEmpty())
+            result.error += QStringLiteral(": ") + why;
         return result;
     }
 
@@ -158,47 +157,47 @@ HttpResult HttpClient::Perform(const Job& job)
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
 
-    curl_easy_setopt(easy, CURLOPT_URL, job.url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Fidario/2.0.3");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckStop);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &m_stop);
+    lib->easy_setopt(easy, CURLOPT_URL, job.url.constData());
+    lib->easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    lib->easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs);
+    lib->easy_setopt(easy, CURLOPT_TIMEOUT_MS, TimeoutMs);
+    lib->easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    lib->easy_setopt(easy, CURLOPT_USERAGENT, "Fidario/2.0.3");
+    lib->easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+    lib->easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    lib->easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    lib->easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckStop);
+    lib->easy_setopt(easy, CURLOPT_XFERINFODATA, &m_stop);
     // An abandoned name look-up must not hold up the client's destruction.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    lib->easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     if (job.head) {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        lib->easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        mime = curl_mime_init(easy);
-        curl_mimepart* part = curl_mime_addpart(mime);
-        curl_mime_name(part, job.field.constData());
-        curl_mime_data(part, job.value.constData(), static_cast<size_t>(job.value.size()));
-        curl_easy_setopt(easy, CURLOPT_MIMEPOST, mime);
-        headers = curl_slist_append(headers, "Content-Encoding: multipart/form-data");
+        mime = lib->mime_init(easy);
+        curl_mimepart* part = lib->mime_addpart(mime);
+        lib->mime_name(part, job.field.constData());
+        lib->mime_data(part, job.value.constData(), static_cast<size_t>(job.value.size()));
+        lib->easy_setopt(easy, CURLOPT_MIMEPOST, mime);
+        headers = lib->slist_append(headers, "Content-Encoding: multipart/form-data");
         // No "Expect: 100-continue" round trip: the form is a few bytes.
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+        headers = lib->slist_append(headers, "Expect:");
+        lib->easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
 
     // The multi interface lets the destructor wake the wait at once instead of at the next
     // progress call.
     CURLcode code = CURLE_OK;
     bool finished = false;
-    curl_multi_add_handle(multi, easy);
+    lib->multi_add_handle(multi, easy);
     while (!finished) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (lib->multi_perform(multi, &running) != CURLM_OK) {
             code = CURLE_FAILED_INIT;
             break;
         }
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* msg = lib->multi_info_read(multi, &left)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
                 code = msg->data.result;
                 finished = true;
@@ -210,23 +209,23 @@ HttpResult HttpClient::Perform(const Job& job)
             code = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        lib->multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi, easy);
+    lib->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    lib->multi_remove_handle(multi, easy);
 
     if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && result.truncated)) {
         result.ok = true;
         result.status = status;
     } else {
-        result.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code));
+        result.error = QString::fromUtf8(errbuf[0] ? errbuf : lib->easy_strerror(code));
     }
 
-    curl_easy_cleanup(easy);
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
+    lib->easy_cleanup(easy);
+    lib->mime_free(mime);
+    lib->slist_free_all(headers);
     return result;
 }
 

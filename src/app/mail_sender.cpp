@@ -1,16 +1,16 @@
 #include "app/mail_sender.h"
 
+#include "app/curl_library.h"
+
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace fidario
 {
@@ -19,12 +19,6 @@ namespace
 {
 
 const QString kSubject = QStringLiteral("App QLX");
-
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The message handed to libcurl piece by piece.
 struct Upload {
@@ -171,16 +165,16 @@ void MailSender::Finish(quint64 serial, const MailOutcome& outcome)
 void MailSender::Run(MailConfig config, int port, QByteArray message, quint64 serial)
 {
     MailOutcome outcome;
-    InitCurlOnce();
+    const CurlLibrary* lib = Curl();
     // libcurl writes these until the handles are cleaned up at the end (it closes the cached
     // connection then), so they live as long as the handles do.
     char errors[CURL_ERROR_SIZE] = {0};
     curl_socket_t socketInUse = CURL_SOCKET_BAD;
     Upload upload{std::move(message), 0};
-    CURL* curl = curl_easy_init();
-    CURLM* multi = curl_multi_init();
+    CURL* curl = lib ? lib->easy_init() : nullptr;
+    CURLM* multi = lib ? lib->multi_init() : nullptr;
     if (!curl || !multi) {
-        outcome.error = QStringLiteral("libcurl não iniciou");
+        outcome.error = lib ? QStringLiteral("libcurl não iniciou") : CurlProblem();
     } else {
         const QByteArray url = "smtp://" + config.host.toUtf8() + ':' + QByteArray::number(port);
         const QByteArray user = config.user.toUtf8();
@@ -188,39 +182,39 @@ void MailSender::Run(MailConfig config, int port, QByteArray message, quint64 se
         const QByteArray from = '<' + config.sender.toUtf8() + '>';
         const QByteArray to = '<' + config.recipient.toUtf8() + '>';
         const QByteArray ca = config.caFile.toLocal8Bit();
-        curl_slist* rcpt = curl_slist_append(nullptr, to.constData());
+        curl_slist* rcpt = lib->slist_append(nullptr, to.constData());
 
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        lib->easy_setopt(curl, CURLOPT_URL, url.constData());
+        lib->easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!ca.isEmpty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &ReadBody);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
+            lib->easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
+        lib->easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        lib->easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        lib->easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+        lib->easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        lib->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        lib->easy_setopt(curl, CURLOPT_READFUNCTION, &ReadBody);
+        lib->easy_setopt(curl, CURLOPT_READDATA, &upload);
+        lib->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
                          static_cast<curl_off_t>(upload.data.size()));
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+        lib->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(config.connectTimeoutMs));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeoutMs));
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
-        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
-        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &socketInUse);
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &socketInUse);
+        lib->easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(config.timeoutMs));
+        lib->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        lib->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+        lib->easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
+        lib->easy_setopt(curl, CURLOPT_ERRORBUFFER, errors);
+        lib->easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        lib->easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &socketInUse);
+        lib->easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+        lib->easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &socketInUse);
 
         // Driven here rather than by curl_easy_perform so that an abort is seen between two
         // short waits even while the server is silent.
-        curl_multi_add_handle(multi, curl);
+        lib->multi_add_handle(multi, curl);
         CURLcode rc = CURLE_OK;
         bool done = false;
         while (!done) {
@@ -231,13 +225,13 @@ void MailSender::Run(MailConfig config, int port, QByteArray message, quint64 se
                 break;
             }
             int running = 0;
-            const CURLMcode mrc = curl_multi_perform(multi, &running);
+            const CURLMcode mrc = lib->multi_perform(multi, &running);
             if (mrc != CURLM_OK) {
                 rc = CURLE_FAILED_INIT;
                 break;
             }
             int queued = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* msg = lib->multi_info_read(multi, &queued)) {
                 if (msg->msg == CURLMSG_DONE) {
                     rc = msg->data.result;
                     done = true;
@@ -248,19 +242,19 @@ void MailSender::Run(MailConfig config, int port, QByteArray message, quint64 se
                 break;
             }
             if (!done)
-                curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+                lib->multi_poll(multi, nullptr, 0, 100, nullptr);
         }
-        curl_multi_remove_handle(multi, curl);
-        curl_slist_free_all(rcpt);
+        lib->multi_remove_handle(multi, curl);
+        lib->slist_free_all(rcpt);
 
         outcome.sent = rc == CURLE_OK;
         if (!outcome.sent)
-            outcome.error = QString::fromUtf8(errors[0] ? errors : curl_easy_strerror(rc));
+            outcome.error = QString::fromUtf8(errors[0] ? errors : lib->easy_strerror(rc));
     }
     if (multi)
-        curl_multi_cleanup(multi);
+        lib->multi_cleanup(multi);
     if (curl)
-        curl_easy_cleanup(curl);
+        lib->easy_cleanup(curl);
     if (m_abort)
         return; // abandoned, or the sender is going away: nobody waits for the outcome
     QMetaObject::invokeMethod(

@@ -48,6 +48,10 @@ check_install() {
     done
     "$prefix/bin/fidario-export" --help >/dev/null 2>&1 ||
         fail "the installed fidario-export --help exits with $?"
+    # libcurl is opened when the network is first used: linked, its libraries slow every start.
+    local needed
+    needed="$(readelf -d "$prefix/bin/fidario" 2>&1)" || fail "readelf -d bin/fidario: status $?"
+    ! grep -q 'NEEDED.*libcurl' <<<"$needed" || fail "bin/fidario is linked with libcurl"
 
     # The PNGs are drawn at their theme folder's size; the scalable one is an SVG.
     for size in 64 256; do
