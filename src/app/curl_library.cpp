@@ -8,12 +8,6 @@ namespace fidario
 namespace
 {
 
-struct Loaded {
-    CurlLibrary functions{};
-    bool ok = false;
-    QString problem;
-};
-
 // Every function or none: a library without one of them is not used at all.
 template <typename F> bool Resolve(void* handle, const char* name, F& into)
 {
@@ -21,11 +15,12 @@ template <typename F> bool Resolve(void* handle, const char* name, F& into)
     return into != nullptr;
 }
 
-Loaded Open()
+} // namespace
+
+CurlOpening OpenCurlLibrary(const char* fileName)
 {
-    Loaded l;
-    // The name the library has carried since its interface was last broken, in 2006.
-    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    CurlOpening l;
+    void* handle = dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         l.problem = QStringLiteral("a biblioteca libcurl não abriu: ") +
@@ -69,17 +64,21 @@ Loaded Open()
     return l;
 }
 
-const Loaded& Library()
+namespace
 {
-    static const Loaded loaded = Open();
-    return loaded;
+
+const CurlOpening& Library()
+{
+    // The name the library has carried since its interface was last broken, in 2006.
+    static const CurlOpening opened = OpenCurlLibrary("libcurl.so.4");
+    return opened;
 }
 
 } // namespace
 
 const CurlLibrary* Curl()
 {
-    const Loaded& l = Library();
+    const CurlOpening& l = Library();
     return l.ok ? &l.functions : nullptr;
 }
 

@@ -39,4 +39,13 @@ struct CurlLibrary {
 const CurlLibrary* Curl();
 QString CurlProblem();
 
+// One opening of the library file `fileName` (Curl() makes one of "libcurl.so.4"): every
+// function found, or `ok` false and what went wrong in `problem`.
+struct CurlOpening {
+    CurlLibrary functions{};
+    bool ok = false;
+    QString problem;
+};
+CurlOpening OpenCurlLibrary(const char* fileName);
+
 } // namespace fidario

@@ -1,5 +1,6 @@
 // The HTTP client and the access registration against a local peer (http_peer.py): the exact
 // requests, their order, the notices, time-outs, oversized replies, bad addresses and teardown.
+#include "app/curl_library.h"
 #include "app/http_client.h"
 #include "core/settings.h"
 #include "online/access_registry.h"
@@ -463,4 +464,30 @@ TEST(AccessRegistry, CountingDecidesWhetherTheAccessIsRegistered)
 }
 
 } // namespace
+// The network library is opened on first use: found whole, or not used, with a reason to show.
+TEST(CurlLibrary, OpensWithEveryFunctionOrSaysWhyNot)
+{
+    const CurlOpening real = OpenCurlLibrary("libcurl.so.4");
+    ASSERT_TRUE(real.ok) << real.problem.toStdString();
+    EXPECT_TRUE(real.problem.isEmpty());
+    EXPECT_NE(real.functions.easy_init, nullptr);
+    EXPECT_NE(real.functions.mime_free, nullptr);
+    // The one the clients use is that library.
+    ASSERT_NE(Curl(), nullptr) << CurlProblem().toStdString();
+    EXPECT_STREQ(Curl()->easy_strerror(CURLE_OK), real.functions.easy_strerror(CURLE_OK));
+
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"libfidario-no-such-library.so.9", "não abriu"},
+                          // A library that is there but is not libcurl.
+                          Case{"libz.so.1", "antiga demais"}}) {
+        SCOPED_TRACE(c.file);
+        const CurlOpening opened = OpenCurlLibrary(c.file);
+        EXPECT_FALSE(opened.ok);
+        EXPECT_TRUE(opened.problem.contains(QString::fromUtf8(c.says))) << opened.problem.toStdString();
+    }
+}
+
 } // namespace fidario::test
