@@ -8,20 +8,24 @@ namespace
 
 // Every list entry ends with this separator and two line breaks; in the favorites lists the
 // entry's own visibility block closes right after it.
-const QString kSeparator =
-    QStringLiteral("<div style=\"background: #8b4513; width:100%; height: 3px;\"></div><br><br>");
+const QString kSeparatorBar =
+    QStringLiteral("<div style=\"background: #8b4513; width:100%; height: 3px;\"></div>");
+const QString kSeparator = kSeparatorBar + QStringLiteral("<br><br>");
 const QString kEntryClose = QStringLiteral("</div>");
 
-// Where the entry whose separator starts at or after `from` ends, or -1.
+// Where the part that ends with the entry whose separator starts at or after `from` ends, or
+// -1. In a list without visibility blocks that is right after the separator's bar: its line
+// breaks stand on the lines of what follows, so the next part, in a block of its own, starts
+// with them and its first entry's lines come out as in the page loaded whole.
 qsizetype EntryEnd(const QString& html, qsizetype from)
 {
     const qsizetype at = html.indexOf(kSeparator, from);
     if (at < 0)
         return -1;
-    qsizetype end = at + kSeparator.size();
+    const qsizetype end = at + kSeparator.size();
     if (QStringView(html).mid(end).startsWith(kEntryClose))
-        end += kEntryClose.size();
-    return end;
+        return end + kEntryClose.size();
+    return at + kSeparatorBar.size();
 }
 
 // Whether the character cannot stand as it is inside a script's string literal.
@@ -122,8 +126,10 @@ Cuts FindCuts(const QString& html, qsizetype firstChars, qsizetype partChars)
 
     // Entry boundaries, the first one past firstChars, then one past every partChars more,
     // and the end of the last entry.
+    // A cut before the last entry's own line breaks would leave them a part of their own.
+    const qsizetype breaks = kSeparator.size() - kSeparatorBar.size();
     Cuts cuts;
-    for (qsizetype end = EntryEnd(html, qMax(firstChars, idEnd)); end > 0 && end < close;
+    for (qsizetype end = EntryEnd(html, qMax(firstChars, idEnd)); end > 0 && close - end > breaks;
          end = EntryEnd(html, end + partChars))
         cuts.at << end;
     if (cuts.at.isEmpty())
@@ -165,9 +171,14 @@ QString AppendPartScript(const QString& pageAddress, const QString& container, Q
     script += JsString(pageAddress);
     script += QLatin1String(")return;var c=document.getElementById(");
     script += JsString(container);
-    script += QLatin1String(");if(c)c.insertAdjacentHTML(\"beforeend\",");
+    // Each part goes into a block of its own, read before it joins the page: the layout of a
+    // part then leaves the entries before it alone, where a part added to the list's own block
+    // made the engine go over every entry already there. A block around whole entries changes
+    // no place or size on the page.
+    script += QLatin1String(");if(!c)return;var d=document.createElement(\"div\");"
+                            "d.insertAdjacentHTML(\"beforeend\",");
     script += JsString(fragment);
-    script += QLatin1String(");})();");
+    script += QLatin1String(");c.appendChild(d);})();");
     return script;
 }
 

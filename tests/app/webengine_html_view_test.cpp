@@ -1,6 +1,7 @@
 #include "app/webengine_html_view.h"
 #include "pages/page_frame.h"
 #include "pages/page_icons.h"
+#include "pages/page_parts.h"
 #include "support/slow_scheme.h"
 #include "support/wait.h"
 
@@ -8,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
@@ -148,7 +151,7 @@ TEST_F(WebEngineHtmlViewTest, ALongListComesInWholeAndInOrderBeforeTheNextScript
     std::optional<QVariant> seen;
     QObject::connect(&view, &HtmlView::loadFinished, &view, [&] {
         if (!seen)
-            view.evaluateScript(QStringLiteral("[...document.querySelectorAll('#id_div_pesq > p')]"
+            view.evaluateScript(QStringLiteral("[...document.querySelectorAll('#id_div_pesq p')]"
                                                ".map(p => parseInt(p.textContent)).join(',')"),
                                 [&](const QVariant& v) { seen = v; });
     });
@@ -185,6 +188,32 @@ TEST_F(WebEngineHtmlViewTest, ALongListComesInWholeAndInOrderBeforeTheNextScript
         return Eval(QStringLiteral("document.querySelectorAll('p').length")).toInt() != 3;
     }));
     EXPECT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.g').length")).toInt(), 3);
+}
+
+TEST_F(WebEngineHtmlViewTest, AListThatCameInPartsLiesAsThePageWrittenWhole)
+{
+    // Every entry, the list's height and the last entry stand where they would in the page
+    // loaded in one piece: "scroll to paragraph N" lands on the same line either way.
+    const int entries = 900;
+    const QString page = LongListPage(QStringLiteral("h"), entries);
+    ASSERT_TRUE(ComesInParts(page));
+    const int before = finished;
+    view.loadHtml(page);
+    ASSERT_TRUE(WaitFor([&] { return finished > before || failed > 0; }, 30000));
+    const QString where =
+        QStringLiteral("[document.body.scrollHeight].concat([...document.querySelectorAll("
+                       "'label[id^=\"id_num\"]')].map(l => l.getBoundingClientRect().top + "
+                       "scrollY)).join(',')");
+    const QString inParts = Eval(where).toString();
+    ASSERT_EQ(inParts.count(QLatin1Char(',')), entries);
+
+    const QByteArray literal = QJsonDocument(QJsonArray{page}).toJson(QJsonDocument::Compact);
+    Eval(QStringLiteral("window.W = ") + QString::fromUtf8(literal) +
+         QStringLiteral("[0]; document.open(); document.write(W); document.close(); 0"));
+    ASSERT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.h').length")).toInt(), entries);
+    const QString whole = Eval(where).toString();
+    EXPECT_EQ(inParts, whole) << "in parts: " << inParts.left(200).toStdString()
+                              << "\nwhole:    " << whole.left(200).toStdString();
 }
 
 TEST_F(WebEngineHtmlViewTest, APageLoadedAsThePreviousOneEndsComesInWholeAndFinishesOnce)

@@ -61,13 +61,19 @@ TEST(SplitLongPage, CutsAtEntryBoundariesAndPutsTogetherTheSamePage)
             joined += parts.restPart(i);
         EXPECT_EQ(joined + kTail, html);
 
-        // Every part is whole entries: it starts where an entry starts and ends with one.
+        // Every part is whole entries: it starts where an entry starts and ends with one. In
+        // the search list a part ends with the separator's bar, and the bar's line breaks open
+        // the next part (the last part ends the list with them).
+        const QString bar = kSep.chopped(QStringLiteral("<br><br>").size());
         for (qsizetype i = 0; i < parts.restCount(); ++i) {
             const QStringView part = parts.restPart(i);
+            const bool last = i + 1 == parts.restCount();
             EXPECT_TRUE(part.startsWith(wrapped ? QStringLiteral("<div id=\"id_div_visivel_fav_")
-                                                : QStringLiteral("<label id=\"id_num")))
+                                                : QStringLiteral("<br><br><label id=\"id_num")))
                 << i;
-            EXPECT_TRUE(part.endsWith(wrapped ? kSep + QStringLiteral("</div>") : kSep)) << i;
+            EXPECT_TRUE(part.endsWith(wrapped ? kSep + QStringLiteral("</div>")
+                                              : (last ? kSep : bar)))
+                << i;
             if (i + 1 < parts.restCount()) {
                 EXPECT_GE(part.size(), 8000) << i;
             }
@@ -115,19 +121,20 @@ TEST(AppendPartScript, CarriesTheFragmentUnchanged)
             QStringLiteral(" fim\\"),
         QStringLiteral("<a href=\"javascript:alert('x')\">\")})();alert(1);//</a>"),
     };
-    const QString head = QStringLiteral("c.insertAdjacentHTML(\"beforeend\",");
+    const QString head = QStringLiteral("d.insertAdjacentHTML(\"beforeend\",");
+    const QString tail = QStringLiteral(");c.appendChild(d);})();");
     for (const QString& fragment : fragments) {
         SCOPED_TRACE(fragment.toStdString());
         const QString script = AppendPartScript(QStringLiteral("fidario://pagina/7"),
                                                 QStringLiteral("id_div_pesq"), fragment);
         ASSERT_TRUE(script.startsWith(
             QStringLiteral("(function(){if(location.href!==\"fidario://pagina/7\")return;"
-                           "var c=document.getElementById(\"id_div_pesq\");if(c)")));
+                           "var c=document.getElementById(\"id_div_pesq\");if(!c)return;")));
         const qsizetype from = script.indexOf(head);
         ASSERT_GE(from, 0);
-        ASSERT_TRUE(script.endsWith(QStringLiteral(");})();")));
+        ASSERT_TRUE(script.endsWith(tail));
         const QString literal =
-            script.mid(from + head.size(), script.size() - from - head.size() - 7);
+            script.mid(from + head.size(), script.size() - from - head.size() - tail.size());
         // No line end of any kind inside the literal.
         for (const QChar c : literal)
             EXPECT_TRUE(c.unicode() >= 0x20 && c.unicode() != 0x2028 && c.unicode() != 0x2029);
