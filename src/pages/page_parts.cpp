@@ -174,9 +174,11 @@ QString AppendPartScript(const QString& pageAddress, const QString& container, Q
     // Each part goes into a block of its own, read before it joins the page: the layout of a
     // part then leaves the entries before it alone, where a part added to the list's own block
     // made the engine go over every entry already there. A block around whole entries changes
-    // no place or size on the page.
+    // no place or size on the page. The block also keeps its layout to itself, which spares
+    // the engine more of the page at every frame; the entries' lines and margins come out the
+    // same inside it.
     script += QLatin1String(");if(!c)return;var d=document.createElement(\"div\");"
-                            "d.insertAdjacentHTML(\"beforeend\",");
+                            "d.style.contain=\"layout\";d.insertAdjacentHTML(\"beforeend\",");
     script += JsString(fragment);
     script += QLatin1String(");c.appendChild(d);})();");
     return script;

@@ -123,19 +123,26 @@ TEST_F(WebEngineHtmlViewTest, LoadsAPageOfFourMegabytes)
 }
 
 // A list page as the search writes it: one block of entries, each closed by the separator.
-QString LongListPage(const QString& tag, int entries)
+// A long list as the search writes it, or (favorites) with every entry in a visibility block.
+QString LongListPage(const QString& tag, int entries, bool favorites = false)
 {
     const QString filler(3000, QLatin1Char('a'));
     QString html = QStringLiteral("<html><head></head><body>   <div id=\"id_div_pesq\" "
                                   "style=\"font-size: 1em;\"><i>(Resultados encontrados: %1)</i>")
                        .arg(entries);
-    for (int n = 1; n <= entries; ++n)
+    for (int n = 1; n <= entries; ++n) {
+        if (favorites)
+            html += QStringLiteral("<div id=\"id_div_visivel_fav_%1\" style=\"display: block;\">")
+                        .arg(n);
         html += QStringLiteral("<label id=\"id_num%1\"></label><p class=\"%2\">%1. acção "
                                "\"aspas\" \\ barra\nlinha\u2028fim %3</p>"
                                "<div style=\"background: #8b4513; width:100%; height: "
                                "3px;\"></div><br><br>")
                     .arg(n)
                     .arg(tag, filler);
+        if (favorites)
+            html += QStringLiteral("</div>");
+    }
     return html + QStringLiteral("   </div></body></html>");
 }
 
@@ -195,25 +202,30 @@ TEST_F(WebEngineHtmlViewTest, AListThatCameInPartsLiesAsThePageWrittenWhole)
     // Every entry, the list's height and the last entry stand where they would in the page
     // loaded in one piece: "scroll to paragraph N" lands on the same line either way.
     const int entries = 900;
-    const QString page = LongListPage(QStringLiteral("h"), entries);
-    ASSERT_TRUE(ComesInParts(page));
-    const int before = finished;
-    view.loadHtml(page);
-    ASSERT_TRUE(WaitFor([&] { return finished > before || failed > 0; }, 30000));
-    const QString where =
-        QStringLiteral("[document.body.scrollHeight].concat([...document.querySelectorAll("
-                       "'label[id^=\"id_num\"]')].map(l => l.getBoundingClientRect().top + "
-                       "scrollY)).join(',')");
-    const QString inParts = Eval(where).toString();
-    ASSERT_EQ(inParts.count(QLatin1Char(',')), entries);
+    for (const bool favorites : {false, true}) {
+        SCOPED_TRACE(favorites ? "favorites" : "search");
+        const QString page = LongListPage(QStringLiteral("h"), entries, favorites);
+        ASSERT_TRUE(ComesInParts(page));
+        const int before = finished;
+        view.loadHtml(page);
+        ASSERT_TRUE(WaitFor([&] { return finished > before || failed > 0; }, 30000));
+        const QString where =
+            QStringLiteral("[document.body.scrollHeight].concat([...document.querySelectorAll("
+                           "'label[id^=\"id_num\"], p')].map(l => l.getBoundingClientRect()"
+                           ".top + scrollY)).join(',')");
+        const QString inParts = Eval(where).toString();
+        ASSERT_EQ(inParts.count(QLatin1Char(',')), 2 * entries);
 
-    const QByteArray literal = QJsonDocument(QJsonArray{page}).toJson(QJsonDocument::Compact);
-    Eval(QStringLiteral("window.W = ") + QString::fromUtf8(literal) +
-         QStringLiteral("[0]; document.open(); document.write(W); document.close(); 0"));
-    ASSERT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.h').length")).toInt(), entries);
-    const QString whole = Eval(where).toString();
-    EXPECT_EQ(inParts, whole) << "in parts: " << inParts.left(200).toStdString()
-                              << "\nwhole:    " << whole.left(200).toStdString();
+        const QByteArray literal =
+            QJsonDocument(QJsonArray{page}).toJson(QJsonDocument::Compact);
+        Eval(QStringLiteral("window.W = ") + QString::fromUtf8(literal) +
+             QStringLiteral("[0]; document.open(); document.write(W); document.close(); 0"));
+        ASSERT_EQ(Eval(QStringLiteral("document.querySelectorAll('p.h').length")).toInt(),
+                  entries);
+        const QString whole = Eval(where).toString();
+        EXPECT_EQ(inParts, whole) << "in parts: " << inParts.left(200).toStdString()
+                                  << "\nwhole:    " << whole.left(200).toStdString();
+    }
 }
 
 TEST_F(WebEngineHtmlViewTest, APageLoadedAsThePreviousOneEndsComesInWholeAndFinishesOnce)
