@@ -1,7 +1,9 @@
 // Where the time of a long search page goes: the engine's own floor for the page against the
 // program's Enter to every entry in the page. The floor is the results page of the search
 // built in this process, with the look every shown page gets, written whole into a shown view
-// of its own with document.open(), write() and close(), its layout then forced
+// of its own (of the program's kind, over a blank page of the page scheme, so the icons at the
+// shared addresses come in as they do in the program) with document.open(), write() and close(),
+// its layout then forced
 // (document.body.offsetHeight), timed inside the page with performance.now(). It is taken with
 // the action icons as data: addresses (the page fidario-export prints), with them at the shared
 // addresses the program's views take them from (the page the program shows, against which the
@@ -23,7 +25,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QWebEngineView>
 
 #include <cstdio>
 #include <optional>
@@ -41,10 +42,10 @@ QString JsString(const QString& text)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-std::optional<QVariant> Evaluate(QWebEngineView& view, const QString& script)
+std::optional<QVariant> Evaluate(HtmlView& view, const QString& script)
 {
     std::optional<QVariant> out;
-    view.page()->runJavaScript(script, [&](const QVariant& v) { out = v; });
+    view.evaluateScript(script, [&](const QVariant& v) { out = v; });
     if (!bench::WaitFor([&] { return out.has_value(); }, 120000))
         return std::nullopt;
     return out;
@@ -56,7 +57,7 @@ struct Floor {
     double ms = -1;
     int entries = 0;
 };
-std::optional<Floor> TimeFloor(QWebEngineView& view, const QString& pageLiteral)
+std::optional<Floor> TimeFloor(HtmlView& view, const QString& pageLiteral)
 {
     if (!Evaluate(view,
                   QStringLiteral("window.fidarioFloor = ") + pageLiteral + QStringLiteral("; 0")))
@@ -147,12 +148,15 @@ int main(int argc, char** argv)
     int programEntries = 0;
     bool failed = false;
     const bool closed = bench::InSearchScreen(real, [&](bench::SearchScreen& s) {
-        QWebEngineView floor;
-        floor.resize(s.screen->size());
-        floor.show();
+        // A view of the program's own kind, its blank page under the page scheme: the page
+        // written into it gets its icons from the shared addresses as the program's pages do
+        // (a page of another origin would get none of them) and has the same policy.
+        WebEngineHtmlView floor(nullptr);
+        floor.widget()->resize(s.screen->size());
+        floor.widget()->show();
         bool blank = false;
-        QObject::connect(&floor, &QWebEngineView::loadFinished, [&] { blank = true; });
-        floor.setHtml(QStringLiteral("<!DOCTYPE html><html><body></body></html>"));
+        QObject::connect(&floor, &HtmlView::loadFinished, [&] { blank = true; });
+        floor.loadHtml(QStringLiteral("<!DOCTYPE html><html><head></head><body></body></html>"));
         if (!bench::WaitFor([&] { return blank; }, 30000)) {
             failed = true;
             return;
@@ -161,6 +165,21 @@ int main(int argc, char** argv)
         for (int i = 0; i <= runs && !failed; ++i) {
             const auto full = TimeFloor(floor, withIcons);
             const auto same = TimeFloor(floor, sameAsShown);
+            if (i == 0 && same) {
+                // The icons at the shared addresses are there in the floor as in the program.
+                bench::WaitFor(
+                    [&] {
+                        const auto done = Evaluate(
+                            floor, QStringLiteral("[...document.images].every(i => i.complete)"));
+                        return done && done->toBool();
+                    },
+                    10000);
+                const auto icons = Evaluate(
+                    floor, QStringLiteral("[...document.images].filter(i => i.naturalWidth > 0)"
+                                          ".length + ' of ' + document.images.length"));
+                std::printf("icons drawn in the floor of the page as shown: %s\n",
+                            icons ? icons->toString().toUtf8().constData() : "?");
+            }
             const auto none = TimeFloor(floor, withoutIcons);
             const auto skip = TimeFloor(floor, offScreenSkipped);
             if (!full || !same || !none || !skip) {
