@@ -2,9 +2,9 @@
 // program's Enter to every entry in the page. The floor is the results page of the search
 // built in this process, with the look every shown page gets, written whole into a shown view
 // of its own (of the program's kind, over a blank page of the page scheme, so the icons at the
-// shared addresses come in as they do in the program) with document.open(), write() and close(),
-// its layout then forced
-// (document.body.offsetHeight), timed inside the page with performance.now(). It is taken with
+// shared addresses come in as they do in the program) with document.open(), write() and
+// close(), its layout then forced (document.body.offsetHeight), timed inside the page with
+// performance.now(). It is taken with
 // the action icons as data: addresses (the page fidario-export prints), with them at the shared
 // addresses the program's views take them from (the page the program shows, against which the
 // program's own time is put), with the action bars' pictures taken out, and with the entries'
