@@ -67,12 +67,12 @@ struct RealWindow {
     }
 };
 
-// The answer of `script` run in the page of `view`; an empty one after ten seconds without.
-inline QVariant Evaluate(HtmlView& view, const QString& script)
+// The answer of `script` run in the page of `view`; an empty (invalid) one after `ms` without.
+inline QVariant Evaluate(HtmlView& view, const QString& script, int ms = 10000)
 {
     std::optional<QVariant> result;
     view.evaluateScript(script, [&](const QVariant& v) { result = v; });
-    WaitFor([&] { return result.has_value(); }, 10000);
+    WaitFor([&] { return result.has_value(); }, ms);
     return result.value_or(QVariant());
 }
 

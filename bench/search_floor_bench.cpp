@@ -4,13 +4,13 @@
 // of its own (of the program's kind, over a blank page of the page scheme, so the icons at the
 // shared addresses come in as they do in the program) with document.open(), write() and
 // close(), its layout then forced (document.body.offsetHeight), timed inside the page with
-// performance.now(). It is taken with
-// the action icons as data: addresses (the page fidario-export prints), with them at the shared
-// addresses the program's views take them from (the page the program shows, against which the
-// program's own time is put), with the action bars' pictures taken out, and with the entries'
-// paragraphs and action bars skipped by layout while off screen (content-visibility: auto, a style
-// the program does not give its pages). Each run takes the floors and the program's times in turn,
-// so the ratios hold under the same load of the machine. Real engine, offscreen, full demo book.
+// performance.now(). It is taken with the action icons as data: addresses (the page
+// fidario-export prints), with them at the shared addresses the program's views take them from
+// (the page the program shows, against which the program's own time is put), with the action
+// bars' pictures taken out, and with the entries' paragraphs and action bars skipped by layout
+// while off screen (content-visibility: auto, a style the program does not give its pages).
+// Each run takes the floors and the program's times in turn, so the ratios hold under the same
+// load of the machine. Real engine, offscreen, full demo book.
 //
 // Usage: search_floor_bench [--runs N] [TEXT]   (5 runs of "de" by default)
 
@@ -42,13 +42,10 @@ QString JsString(const QString& text)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-std::optional<QVariant> Evaluate(HtmlView& view, const QString& script)
+// A page of megabytes as a literal takes the engine a while to read.
+QVariant Evaluate(HtmlView& view, const QString& script)
 {
-    std::optional<QVariant> out;
-    view.evaluateScript(script, [&](const QVariant& v) { out = v; });
-    if (!bench::WaitFor([&] { return out.has_value(); }, 120000))
-        return std::nullopt;
-    return out;
+    return bench::Evaluate(view, script, 120000);
 }
 
 // The time the engine takes to parse and lay out `page`, measured in the page, in ms; and the
@@ -60,7 +57,8 @@ struct Floor {
 std::optional<Floor> TimeFloor(HtmlView& view, const QString& pageLiteral)
 {
     if (!Evaluate(view,
-                  QStringLiteral("window.fidarioFloor = ") + pageLiteral + QStringLiteral("; 0")))
+                  QStringLiteral("window.fidarioFloor = ") + pageLiteral + QStringLiteral("; 0"))
+             .isValid())
         return std::nullopt;
     const auto v =
         Evaluate(view, QStringLiteral("(function () {"
@@ -72,9 +70,7 @@ std::optional<Floor> TimeFloor(HtmlView& view, const QString& pageLiteral)
                                       "  return [ms, height, document.querySelectorAll("
                                       "    '#id_div_pesq label[id^=\"id_num\"]').length];"
                                       "})()"));
-    if (!v)
-        return std::nullopt;
-    const QVariantList list = v->toList();
+    const QVariantList list = v.toList();
     if (list.size() != 3 || list.at(1).toInt() <= 0)
         return std::nullopt;
     return Floor{list.at(0).toDouble(), list.at(2).toInt()};
@@ -169,16 +165,16 @@ int main(int argc, char** argv)
                 // The icons at the shared addresses are there in the floor as in the program.
                 bench::WaitFor(
                     [&] {
-                        const auto done = Evaluate(
-                            floor, QStringLiteral("[...document.images].every(i => i.complete)"));
-                        return done && done->toBool();
+                        return Evaluate(floor, QStringLiteral(
+                                                   "[...document.images].every(i => i.complete)"))
+                            .toBool();
                     },
                     10000);
-                const auto icons = Evaluate(
+                const QVariant icons = Evaluate(
                     floor, QStringLiteral("[...document.images].filter(i => i.naturalWidth > 0)"
                                           ".length + ' of ' + document.images.length"));
                 std::printf("icons drawn in the floor of the page as shown: %s\n",
-                            icons ? icons->toString().toUtf8().constData() : "?");
+                            icons.isValid() ? icons.toString().toUtf8().constData() : "?");
             }
             const auto none = TimeFloor(floor, withoutIcons);
             const auto skip = TimeFloor(floor, offScreenSkipped);

@@ -45,13 +45,6 @@ double TimeToFirstPage(const QString& exe, const QStringList& args, const QStrin
     return loadedAt;
 }
 
-} // namespace
-
-using fidario::bench::Median;
-
-namespace
-{
-
 int IntOption(const QStringList& args, const char* name, int fallback)
 {
     const int at = static_cast<int>(args.indexOf(QLatin1String(name)));
@@ -78,7 +71,12 @@ struct Contender {
     std::vector<double> ms;
 };
 
+// Where each program stands in the list of those timed.
+enum : std::size_t { kBare, kBareBrief, kFidario, kBareBriefBusy };
+
 } // namespace
+
+using fidario::bench::Median;
 
 int main(int argc, char** argv)
 {
@@ -131,14 +129,15 @@ int main(int argc, char** argv)
             }
             c.ms.push_back(ms);
         }
-        ratios.push_back(all[2].ms.back() / all[0].ms.back());
+        ratios.push_back(all[kFidario].ms.back() / all[kBare].ms.back());
         std::printf("%5d", i + 1);
         for (const Contender& c : all)
             std::printf("  %*.0f ms", static_cast<int>(std::strlen(c.name)) - 3, c.ms.back());
         std::printf("\n");
         std::fflush(stdout);
     }
-    const double mb = Median(all[0].ms), mp = Median(all[1].ms), mf = Median(all[2].ms);
+    const double mb = Median(all[kBare].ms), mp = Median(all[kBareBrief].ms),
+                 mf = Median(all[kFidario].ms);
     std::printf("median  bare_webengine %.0f ms, fidario %.0f ms: %.2fx (median of the rounds' "
                 "ratios %.2fx)\n",
                 mb, mf, mf / mb, Median(ratios));
@@ -146,7 +145,7 @@ int main(int argc, char** argv)
                 "fidario %.2fx that\n",
                 mp, mp / mb, mf / mp);
     if (busyMs > 0) {
-        const double mbusy = Median(all[3].ms);
+        const double mbusy = Median(all[kBareBriefBusy].ms);
         std::printf("        the same with %d ms of work before its view %.0f ms: +%.0f ms\n",
                     busyMs, mbusy, mbusy - mp);
     }
